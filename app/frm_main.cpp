@@ -15,6 +15,7 @@
 
 #include "app/animation_panel.h"
 #include "app/help_window.h"
+#include "app/pixel_font.h"
 #include "controls/db_combo_box.h"
 #include "controls/db_date_edit.h"
 #include "controls/db_edit.h"
@@ -31,12 +32,6 @@
 
 namespace hollin::ui {
 namespace {
-
-QFont PixelFont(const QString& family, int pixels) {
-    QFont font(family);
-    font.setPixelSize(pixels);
-    return font;
-}
 
 QColor ButtonFace() { return QApplication::palette().color(QPalette::Button); }
 

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "app/frm_main.h"
+#include "app/pixel_font.h"
 #include "controls/db_combo_box.h"
 #include "controls/db_date_edit.h"
 #include "controls/db_edit.h"
@@ -20,14 +21,6 @@ namespace hollin::ui {
 namespace {
 
 constexpr int kEditHeight = 27;
-
-QFont PixelFont(const QString& family, int pixels, bool bold = false, bool italic = false) {
-    QFont font(family);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    font.setItalic(italic);
-    return font;
-}
 
 void SetTextColour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();

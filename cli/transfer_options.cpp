@@ -5,6 +5,7 @@
 #include <charconv>
 #include <filesystem>
 
+#include "base/text.h"
 #include "data/vcard_text.h"
 
 namespace hollin {

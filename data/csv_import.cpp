@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "base/text.h"
 #include "csv/csv_reader.h"
 #include "data/vcard_text.h"
 #include "dataset/date_time.h"
@@ -42,12 +43,6 @@ bool ParseCsvDate(const std::string& text, int32_t& day) {
     return TryParseDate(text, day);
 }
 
-std::string Trimmed(std::string text) {
-    text.erase(0, text.find_first_not_of(" \t"));
-    text.erase(text.find_last_not_of(" \t") + 1);
-    return text;
-}
-
 }  // namespace
 
 std::vector<TTransferRecord> RecordsOfCsv(std::string_view text, TImportReport& report) {
@@ -64,14 +59,14 @@ std::vector<TTransferRecord> RecordsOfCsv(std::string_view text, TImportReport& 
     }
     std::vector<TColumn> columns;
     for (const std::string& raw : header.fields) {
-        const std::string name = AsciiLower(Trimmed(raw));
+        const std::string name = AsciiLower(std::string(Trim(raw, kSpacesAndTabs)));
         TColumn& column = columns.emplace_back();
         for (const TColumnField& field : kTextFields) {
             if (AsciiLower(field.name) == name) column.member = field.member;
         }
         column.date = name == "eventdate";
         if (!column.member && !column.date && name != "indexfield" && name != "photo") {
-            report.notes.push_back({1, "", "unknown column \"" + Trimmed(raw) + "\" left out"});
+            report.notes.push_back({1, "", "unknown column \"" + std::string(Trim(raw, kSpacesAndTabs)) + "\" left out"});
         }
     }
     csv::CsvRecord row;
@@ -90,7 +85,7 @@ std::vector<TTransferRecord> RecordsOfCsv(std::string_view text, TImportReport& 
         bool dated = false;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (columns[i].member) record.*columns[i].member = row.fields[i];
-            if (columns[i].date) dated = ParseCsvDate(Trimmed(row.fields[i]), record.eventDate);
+            if (columns[i].date) dated = ParseCsvDate(std::string(Trim(row.fields[i], kSpacesAndTabs)), record.eventDate);
         }
         const std::string who = " (" + record.firstName + " " + record.lastName + ")";
         if (record.firstName.empty() || record.lastName.empty()) {

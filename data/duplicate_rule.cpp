@@ -1,6 +1,7 @@
 // The duplicate rule's key: the names and event lower-cased, and the date.
 #include "data/duplicate_rule.h"
 
+#include "base/text.h"
 #include "data/vcard_text.h"
 #include "dataset/cursor_keeper.h"
 

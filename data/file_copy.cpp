@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "base/text.h"
 #include "data/folder_path.h"
 #include "engine/files/file_handler.h"
 #include "engine/tables/restructure_steps.h"
@@ -25,13 +26,6 @@ constexpr std::size_t kPieceSize = 1 << 20;  // the window repaints after each M
 constexpr const char* kTemporarySuffix = ".copying";
 // The data, index and blob file of a table, in the engine's order.
 constexpr const char* kTableExtensions[3] = {".DAT", ".IDX", ".BLB"};
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string UpperText(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), Upper);
-    return text;
-}
 
 std::string BaseName(const std::string& name) {
     std::size_t dot = name.rfind('.');
@@ -162,7 +156,7 @@ bool WildcardMatch(const std::string& pattern, const std::string& name) {
     // Iterative match with one backtrack point for the last "*".
     std::size_t p = 0, n = 0, star = std::string::npos, mark = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || Upper(pattern[p]) == Upper(name[n]))) {
+        if (p < pattern.size() && (pattern[p] == '?' || AsciiUpper(pattern[p]) == AsciiUpper(name[n]))) {
             ++p;
             ++n;
         } else if (p < pattern.size() && pattern[p] == '*') {
@@ -194,7 +188,7 @@ std::vector<std::string> MatchingFiles(const std::string& folder, const std::vec
         }
     }
     std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return UpperText(a) < UpperText(b); });
+              [](const std::string& a, const std::string& b) { return AsciiUpper(a) < AsciiUpper(b); });
     return names;
 }
 
@@ -217,7 +211,7 @@ int CopyFileSet(const std::string& sourceFolder, const std::vector<std::string>&
     std::map<std::string, std::vector<std::string>> tables;  // by upper-case base name
     uint64_t total = 0;
     for (const std::string& name : names) {
-        tables[UpperText(BaseName(name))].push_back(name);
+        tables[AsciiUpper(BaseName(name))].push_back(name);
         const auto size = fs::file_size(from + name, error);
         if (!error) total += size;
     }

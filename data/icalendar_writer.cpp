@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "base/clock.h"
 #include "data/content_line.h"
 #include "data/upcoming_rules.h"
 #include "data/date_routines.h"
@@ -69,9 +70,7 @@ std::string YearlyRule(int32_t eventDate) {
 }
 
 std::string UtcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
+    const std::tm utc = ReadWallClock().utc;
     char text[20];
     std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
     return text;

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "base/text.h"
 #include "csv/csv_writer.h"
 #include "data/csv_import.h"
 #include "data/vcard_import.h"

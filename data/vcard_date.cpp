@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/text.h"
 #include "data/vcard_text.h"
 #include "dataset/date_time.h"
 

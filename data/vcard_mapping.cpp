@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "base/text.h"
 #include "data/vcard_date.h"
 #include "data/vcard_text.h"
 
@@ -65,14 +66,8 @@ const TVCardProperty* Preferred(const TVCard& card, std::string_view name) {
     return first;
 }
 
-std::string Trimmed(std::string text) {
-    text.erase(0, text.find_first_not_of(" \t"));
-    text.erase(text.find_last_not_of(" \t") + 1);
-    return text;
-}
-
 std::string Component(const std::vector<std::string>& parts, std::size_t i) {
-    return i < parts.size() ? Trimmed(parts[i]) : std::string();
+    return i < parts.size() ? std::string(Trim(parts[i], kSpacesAndTabs)) : std::string();
 }
 
 // Fills the names from N, else from FN split at its last blank.
@@ -85,19 +80,19 @@ void MapName(const TVCard& card, TTransferRecord& record) {
         if (!record.firstName.empty() || !record.lastName.empty()) return;
     }
     if (const TVCardProperty* fn = Preferred(card, "FN")) {
-        const std::string full = Trimmed(UnescapeVCardText(fn->value));
+        const std::string full = std::string(Trim(UnescapeVCardText(fn->value), kSpacesAndTabs));
         const std::size_t blank = full.find_last_of(' ');
         if (blank == std::string::npos) {
             record.firstName = full;
         } else {
-            record.firstName = Trimmed(full.substr(0, blank));
+            record.firstName = std::string(Trim(full.substr(0, blank), kSpacesAndTabs));
             record.lastName = full.substr(blank + 1);
         }
     }
 }
 
 std::string TelephoneNumber(const TVCardProperty& tel) {
-    std::string number = Trimmed(UnescapeVCardText(tel.value));
+    std::string number = std::string(Trim(UnescapeVCardText(tel.value), kSpacesAndTabs));
     if (AsciiLower(number.substr(0, 4)) == "tel:") number = number.substr(4);
     return number;
 }
@@ -127,7 +122,7 @@ bool MapPhoto(const TVCard& card, TPhotoConverter* converter, TTransferRecord& r
               std::string& problem) {
     const TVCardProperty* photo = Preferred(card, "PHOTO");
     if (!photo) return true;
-    std::string value = Trimmed(photo->value);
+    std::string value = std::string(Trim(photo->value, kSpacesAndTabs));
     const std::string encoding = AsciiLower(photo->Value("ENCODING"));
     std::optional<std::vector<uint8_t>> bytes;
     if (AsciiLower(value.substr(0, 5)) == "data:") {
@@ -189,10 +184,10 @@ TCardRecords MapVCard(const TVCard& card, TPhotoConverter* converter) {
     MapTelephones(card, common);
     MapAddress(card, common);
     if (const TVCardProperty* email = Preferred(card, "EMAIL")) {
-        common.email = Trimmed(UnescapeVCardText(email->value));
+        common.email = std::string(Trim(UnescapeVCardText(email->value), kSpacesAndTabs));
         if (AsciiLower(common.email.substr(0, 7)) == "mailto:") common.email = common.email.substr(7);
     }
-    if (const TVCardProperty* url = Preferred(card, "URL")) common.website = Trimmed(UnescapeVCardText(url->value));
+    if (const TVCardProperty* url = Preferred(card, "URL")) common.website = std::string(Trim(UnescapeVCardText(url->value), kSpacesAndTabs));
     if (const TVCardProperty* note = Preferred(card, "NOTE")) common.notes = UnescapeVCardText(note->value);
 
     const std::vector<TDatedProperty> dated = DatedProperties(card);

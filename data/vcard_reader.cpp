@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "base/text.h"
 #include "data/vcard_text.h"
 
 namespace hollin {

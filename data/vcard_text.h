@@ -26,9 +26,6 @@ std::string ToUtf8(std::string_view text, std::string_view charset);
 // not base64.
 std::optional<std::vector<uint8_t>> DecodeBase64(std::string_view text);
 std::string EncodeBase64(const std::vector<uint8_t>& bytes);
-// ASCII letters lower-cased or upper-cased; other bytes kept.
-std::string AsciiLower(std::string_view text);
-std::string AsciiUpper(std::string_view text);
 // The longest prefix of text of at most maxBytes bytes that ends on a whole
 // UTF-8 character; text that is no UTF-8 there is cut at maxBytes.
 std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes);

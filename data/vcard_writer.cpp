@@ -6,6 +6,7 @@
 #include <map>
 #include <tuple>
 
+#include "base/text.h"
 #include "data/content_line.h"
 #include "data/vcard_text.h"
 #include "dataset/date_time.h"

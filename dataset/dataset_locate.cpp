@@ -3,17 +3,11 @@
 
 #include <charconv>
 
+#include "base/text.h"
 #include "dataset/dataset_errors.h"
 
 namespace hollin {
 namespace {
-
-std::string Upper(std::string s) {
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return s;
-}
 
 std::string ValueText(const TFieldValue& value) {
     if (const auto* s = std::get_if<std::string>(&value)) return *s;
@@ -40,8 +34,8 @@ bool Matches(const TField& field, const TFieldValue& key, TLocateOptions options
         std::string value = field.AsString();
         std::string wanted = ValueText(key);
         if (options.caseInsensitive) {
-            value = Upper(value);
-            wanted = Upper(wanted);
+            value = AsciiUpper(value);
+            wanted = AsciiUpper(wanted);
         }
         if (options.partialKey && IsTextField(field)) return value.compare(0, wanted.size(), wanted) == 0;
         return value == wanted;

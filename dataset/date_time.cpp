@@ -3,12 +3,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <limits>
 
+#include "base/clock.h"
+#include "base/text.h"
 #include "dataset/dataset_errors.h"
 
 namespace hollin {
@@ -43,12 +44,6 @@ TDateParts CivilFromDays(int64_t z) {
 int DaysInMonth(int year, int month) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
 }
 
 // Reads minDigits..maxDigits decimal digits from the front of s.
@@ -109,7 +104,7 @@ std::string FormatDate(int32_t dayNumber) {
 }
 
 bool TryParseDate(std::string_view text, int32_t& dayNumber) {
-    std::string_view s = Trim(text);
+    std::string_view s = Trim(text, kSpacesAndTabs);
     int month = 0, day = 0, year = 0;
     if (!TakeNumber(s, 1, 2, month) || !TakeChar(s, '/') || !TakeNumber(s, 1, 2, day) ||
         !TakeChar(s, '/') || !TakeNumber(s, 4, 4, year) || !s.empty()) {
@@ -128,7 +123,7 @@ std::string FormatTime(int32_t msOfDay) {
 }
 
 bool TryParseTime(std::string_view text, int32_t& msOfDay) {
-    std::string_view s = Trim(text);
+    std::string_view s = Trim(text, kSpacesAndTabs);
     int hour = 0, minute = 0, second = 0;
     if (!TakeNumber(s, 1, 2, hour) || !TakeChar(s, ':') || !TakeNumber(s, 2, 2, minute)) {
         return false;
@@ -174,7 +169,7 @@ std::string FormatDateTime(TDateTime value) {
 }
 
 bool TryParseDateTime(std::string_view text, TDateTime& value) {
-    std::string_view s = Trim(text);
+    std::string_view s = Trim(text, kSpacesAndTabs);
     const std::size_t blank = s.find(' ');
     int32_t day = 0, ms = 0;
     if (!TryParseDate(s.substr(0, blank), day)) return false;
@@ -186,17 +181,13 @@ bool TryParseDateTime(std::string_view text, TDateTime& value) {
 TDateTime Now() {
     const double fixed = g_fixedClock.load();
     if (!std::isnan(fixed)) return fixed;
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch())
-                        .count() % 1000;
+    const TWallClockReading clock = ReadWallClock();
+    const std::tm& local = clock.local;
     int32_t day = 0;
     TryEncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, day);
     const int32_t msOfDay =
         ((local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59)) * 1000 +
-        static_cast<int32_t>(ms);
+        clock.milliseconds;
     return MakeDateTime(day, msOfDay);
 }
 

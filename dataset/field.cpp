@@ -6,18 +6,13 @@
 #include <cstring>
 #include <limits>
 
+#include "base/text.h"
 #include "dataset/dataset.h"
 #include "dataset/dataset_errors.h"
 #include "dataset/field_defs.h"
 
 namespace hollin {
 namespace {
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
 
 std::string FormatFloat(double value) {
     char text[64];
@@ -27,14 +22,14 @@ std::string FormatFloat(double value) {
 }
 
 bool ParseInteger(std::string_view s, int64_t& value) {
-    s = Trim(s);
+    s = Trim(s, kSpaces);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
     return !s.empty() && result.ec == std::errc() && result.ptr == s.data() + s.size();
 }
 
 bool ParseFloat(std::string_view s, double& value) {
-    s = Trim(s);
+    s = Trim(s, kSpaces);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
     return !s.empty() && result.ec == std::errc() && result.ptr == s.data() + s.size() &&
@@ -44,7 +39,7 @@ bool ParseFloat(std::string_view s, double& value) {
 bool ParseBoolean(std::string_view s, bool& value) {
     static constexpr const char* kTrue[] = {"TRUE", "T", "YES", "Y", "1"};
     static constexpr const char* kFalse[] = {"FALSE", "F", "NO", "N", "0"};
-    std::string upper(Trim(s));
+    std::string upper(Trim(s, kSpaces));
     for (char& c : upper) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
@@ -414,7 +409,7 @@ void TField::SetAsString(const std::string& value) {
         SetAsBytes({value.begin(), value.end()});
         return;
     }
-    if (Trim(value).empty()) {
+    if (Trim(value, kSpaces).empty()) {
         Clear();
         return;
     }

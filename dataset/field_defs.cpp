@@ -5,17 +5,6 @@
 
 namespace hollin {
 
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 TFieldDef& TFieldDefs::Add(const std::string& name, TFieldType dataType, int size, bool required) {
     if (IndexOf(name) >= 0) DatabaseErrorFmt(text::DuplicateFieldName, {name});
     m_items.push_back(std::make_unique<TFieldDef>(name, dataType, size, required, Count() + 1));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"  // SameName, which every user of field names needs
 #include "dataset/dataset_types.h"
 
 namespace hollin {
@@ -55,8 +56,5 @@ public:
 private:
     std::vector<std::unique_ptr<TFieldDef>> m_items;
 };
-
-// Names compare ignoring the letter case of a to z.
-bool SameName(const std::string& a, const std::string& b);
 
 }  // namespace hollin

@@ -6,6 +6,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "base/text.h"
 #include "report/report_file.h"
 #include "report/report_generator.h"
 
@@ -29,11 +30,6 @@ std::size_t CharacterCount(const std::string& text) {
     return count;
 }
 
-void TrimRight(std::string& line) {
-    const std::size_t end = line.find_last_not_of(' ');
-    line.erase(end == std::string::npos ? 0 : end + 1);
-}
-
 }  // namespace
 
 std::vector<std::string> BandRows(const TPlacedBand& band) {
@@ -55,14 +51,14 @@ std::vector<std::string> BandRows(const TPlacedBand& band) {
         std::stable_sort(cells.begin(), cells.end(), [](const TCell& a, const TCell& b) { return a.column < b.column; });
         std::string line;
         for (const TCell& cell : cells) {
-            TrimRight(line);
+            line.resize(hollin::TrimRight(line, hollin::kSpaces).size());
             const std::size_t width = CharacterCount(line);
             std::size_t start = static_cast<std::size_t>(cell.column);
             if (!line.empty() && start <= width) start = width + 1;
             line.append(start - std::min(start, width), ' ');
             line += cell.text;
         }
-        TrimRight(line);
+        line.resize(hollin::TrimRight(line, hollin::kSpaces).size());
         // Rows the items skip stay empty lines inside the band.
         lines.resize(static_cast<std::size_t>(row));
         lines.push_back(line);

@@ -4,17 +4,12 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "base/text.h"
 #include "dataset/field_defs.h"
 
 namespace larch::shell {
 
 using hollin::SameName;
-
-std::string Trim(const std::string& text) {
-    std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 std::vector<std::string> Words(const std::string& text) {
     std::vector<std::string> words;
@@ -45,7 +40,7 @@ std::vector<std::string> Arguments(const std::string& text, std::size_t count, c
 }
 
 bool OnOff(const std::string& text, const char* usage) {
-    std::string word = Trim(text);
+    std::string word = std::string(hollin::Trim(text, hollin::kWhiteSpace));
     if (SameName(word, "on")) return true;
     if (SameName(word, "off")) return false;
     throw std::runtime_error(std::string("usage: ") + usage);

@@ -7,9 +7,6 @@
 
 namespace larch::shell {
 
-// The text without blanks and line ends around it.
-std::string Trim(const std::string& text);
-
 // The blank-separated words of an argument text; a word may be in double
 // quotes. Throws std::runtime_error on an unterminated quote.
 std::vector<std::string> Words(const std::string& text);

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "engine/data/larch_scopes.h"
+#include "base/text.h"
 #include "engine/files/engine_error.h"
 #include "engine/cursor/larch_session.h"
 #include "csv/csv_reader.h"
@@ -66,7 +67,7 @@ std::vector<uint8_t> ParseHex(const std::string& text) {
 
 // A decimal text as an integer scaled by 10^scale, rounded half away from zero.
 int64_t ParseScaled(const std::string& text, int scale) {
-    std::string t = Trim(text);
+    std::string t = std::string(hollin::Trim(text, hollin::kWhiteSpace));
     std::size_t i = 0;
     bool negative = false;
     if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
@@ -103,7 +104,7 @@ void SetImportValue(TField& field, const std::string& text) {
             errno = 0;
             char* end = nullptr;
             double value = std::strtod(text.c_str(), &end);
-            if (end == text.c_str() || Trim(end).size() != 0 || errno == ERANGE) {
+            if (end == text.c_str() || !hollin::Trim(end, hollin::kWhiteSpace).empty() || errno == ERANGE) {
                 throw std::runtime_error("'" + text + "' is not a valid floating point value");
             }
             field.SetAsFloat(value);
@@ -147,8 +148,8 @@ void Import(ShellContext& context, const std::string& tableName, const std::stri
     // The header names the fields; read-only ones (AutoInc) take their own values.
     std::vector<TField*> fields;
     for (const std::string& name : header.fields) {
-        TField* field = table.FindField(Trim(name));
-        if (!field) throw std::runtime_error(fileName + ":1: Field '" + Trim(name) + "' not found");
+        TField* field = table.FindField(std::string(hollin::Trim(name, hollin::kWhiteSpace)));
+        if (!field) throw std::runtime_error(fileName + ":1: Field '" + std::string(hollin::Trim(name, hollin::kWhiteSpace)) + "' not found");
         fields.push_back(field->ReadOnly() ? nullptr : field);
     }
     // Rows go in batches, each written whole under one taking of the locks.
@@ -219,10 +220,10 @@ void Export(ShellContext& context, const std::string& tableName, const std::stri
 }  // namespace
 
 void RunDotCommand(ShellContext& context, const std::string& line) {
-    std::string text = Trim(line);
+    std::string text = std::string(hollin::Trim(line, hollin::kWhiteSpace));
     std::size_t space = text.find_first_of(" \t");
     std::string command = text.substr(0, space);
-    std::string rest = space == std::string::npos ? std::string() : Trim(text.substr(space));
+    std::string rest = space == std::string::npos ? std::string() : std::string(hollin::Trim(text.substr(space), hollin::kWhiteSpace));
     std::ostream& out = *context.out;
 
     if (SameName(command, ".tables")) {

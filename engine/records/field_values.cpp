@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/text.h"
 #include "dataset/date_time.h"
 #include "engine/files/byte_order.h"
 #include "engine/files/engine_error.h"
@@ -15,17 +16,6 @@
 
 namespace larch {
 namespace {
-
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string Trim(const std::string& text) {
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 std::optional<long long> ParseInteger(const std::string& text, long long low, long long high) {
     if (text.empty()) return std::nullopt;
@@ -51,8 +41,8 @@ double StoredDouble(const uint8_t* p) { return GetF64(p); }
 std::optional<std::vector<uint8_t>> ParseFieldValue(const FieldDescriptor& field, const std::string& raw,
                                                     bool allowKeywords) {
     std::vector<uint8_t> out(field.width, 0);
-    std::string text = field.physType == phys::String ? raw : Trim(raw);
-    std::string keyword = Upper(text);
+    std::string text = field.physType == phys::String ? raw : std::string(hollin::Trim(raw, hollin::kSpaces));
+    std::string keyword = hollin::AsciiUpper(text);
     switch (field.physType) {
         case phys::String: {
             std::string value = text.substr(0, field.size);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "base/text.h"
 #include "dataset/date_time.h"
 #include "engine/files/byte_order.h"
 #include "engine/records/record_fields.h"
@@ -50,12 +51,6 @@ std::optional<int64_t> PowerOfTen(int exponent) {
         result *= 10;
     }
     return result;
-}
-
-std::string Trim(const std::string& text) {
-    std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 Value Read(const FieldDescriptor& f, const uint8_t* image, const std::vector<uint8_t>& blob) {
@@ -125,7 +120,7 @@ std::optional<std::string> TextOf(const Value& v) {
 }
 
 std::optional<int64_t> ParseInteger(const std::string& raw) {
-    std::string text = Trim(raw);
+    std::string text(hollin::Trim(raw, hollin::kSpacesAndTabs));
     if (text.empty()) return std::nullopt;
     errno = 0;
     char* end = nullptr;
@@ -135,7 +130,7 @@ std::optional<int64_t> ParseInteger(const std::string& raw) {
 }
 
 std::optional<double> ParseReal(const std::string& raw) {
-    std::string text = Trim(raw);
+    std::string text(hollin::Trim(raw, hollin::kSpacesAndTabs));
     if (text.empty()) return std::nullopt;
     char* end = nullptr;
     double value = std::strtod(text.c_str(), &end);
@@ -145,7 +140,7 @@ std::optional<double> ParseReal(const std::string& raw) {
 
 // "-12.50" as 1250 with scale 2.
 std::optional<Value> ParseDecimal(const std::string& raw) {
-    std::string text = Trim(raw);
+    std::string text(hollin::Trim(raw, hollin::kSpacesAndTabs));
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
@@ -250,10 +245,9 @@ std::optional<bool> BooleanOf(const Value& v) {
             if (v.real == 0.0 || v.real == 1.0) return v.real == 1.0;
             return std::nullopt;
         case Value::Text: {
-            std::string text = Trim(v.text);
-            for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            if (text == "TRUE") return true;
-            if (text == "FALSE") return false;
+            const std::string_view text = hollin::Trim(v.text, hollin::kSpacesAndTabs);
+            if (hollin::SameName(text, "TRUE")) return true;
+            if (hollin::SameName(text, "FALSE")) return false;
             return std::nullopt;
         }
         default: return std::nullopt;
@@ -288,7 +282,7 @@ std::optional<int64_t> TimeOf(const Value& v) {
             return std::nullopt;
         case Value::Text: {
             int32_t ms = 0;
-            if (hollin::TryParseTime(Trim(v.text), ms)) return ms;
+            if (hollin::TryParseTime(hollin::Trim(v.text, hollin::kSpacesAndTabs), ms)) return ms;
             return std::nullopt;
         }
         default: return std::nullopt;

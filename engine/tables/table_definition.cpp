@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "base/text.h"
 #include "dataset/dataset_errors.h"
 #include "engine/blob/blob_file.h"
 #include "engine/files/engine_error.h"
@@ -23,12 +24,6 @@ constexpr int kMaxBlobFields = 32;
 constexpr uint32_t kMaxRecordSize = 65535;
 constexpr int kMaxSize = 250;
 constexpr int kMaxBcdScale = 8;
-
-std::string Trim(const std::string& text) {
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 FieldDescriptor FieldFrom(const std::string& name, hollin::TFieldType type, int size, bool required,
                           uint16_t number) {
@@ -54,7 +49,7 @@ IndexDescriptor IndexFrom(const std::string& name, const std::string& fieldList,
                           uint8_t compression, bool primary, const std::vector<FieldDescriptor>& fields,
                           bool raiseUnknown, std::string& unknown) {
     IndexDescriptor d;
-    d.name = primary ? std::string() : Trim(name).substr(0, kMaxNameLength);
+    d.name = primary ? std::string() : std::string(hollin::Trim(name, hollin::kSpaces).substr(0, kMaxNameLength));
     d.descending = (options & ixDescending) != 0;
     if (d.descending) {
         for (uint8_t& flag : d.fieldDescending) flag = 1;
@@ -66,7 +61,7 @@ IndexDescriptor IndexFrom(const std::string& name, const std::string& fieldList,
         if (d.fieldCount == kMaxIndexFields) break;  // further names are ignored
         uint16_t number = 0;
         for (std::size_t i = 0; i < fields.size() && number == 0; ++i) {
-            if (hollin::SameName(Trim(fields[i].name), fieldName)) number = static_cast<uint16_t>(i + 1);
+            if (hollin::SameName(hollin::Trim(fields[i].name, hollin::kSpaces), fieldName)) number = static_cast<uint16_t>(i + 1);
         }
         if (number == 0) {
             if (raiseUnknown) hollin::DatabaseErrorFmt(hollin::text::FieldNotFound, {fieldName});
@@ -86,7 +81,7 @@ void CheckFields(TableDefinition& def, const std::string& file) {
     for (std::size_t i = 0; i < def.fields.size(); ++i) {
         FieldDescriptor& f = def.fields[i];
         const std::string given = f.name;
-        f.name = Trim(f.name).substr(0, kMaxNameLength);
+        f.name = std::string(hollin::Trim(f.name, hollin::kSpaces).substr(0, kMaxNameLength));
         if (f.name.empty() || !StartsWithLetter(f.name)) RaiseEngineError(err::InvalidFieldName, file, given);
         for (std::size_t j = 0; j < i; ++j) {
             if (hollin::SameName(def.fields[j].name, f.name)) RaiseEngineError(err::InvalidFieldName, file, given);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "dataset/dataset_errors.h"
+#include "base/text.h"
 #include "query/exec/data_query.h"
 
 namespace larch {
@@ -14,16 +15,6 @@ using NodePtr = std::unique_ptr<TExpressionNode>;
 
 // Expression source texts hold at most this many characters.
 constexpr std::size_t kMaxSourceText = 255;
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
-        char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 32) : b[i];
-        if (x != y) return false;
-    }
-    return true;
-}
 
 bool IsComparison(const TExpressionNode& n) {
     return (n.nodeClass == node::Binary || n.nodeClass == node::CompareWithOptions) && n.opCode >= op::Eq &&
@@ -351,7 +342,7 @@ private:
         table->correlationName = alias ? *alias : CorrelationNameOf(name);
         table->inMemory = inMemory;
         for (const auto& other : m_result.sourceTables) {
-            if (SameNameIgnoringCase(other->correlationName, table->correlationName)) {
+            if (hollin::SameName(other->correlationName, table->correlationName)) {
                 TSqlLexer::RaiseError("Duplicate table correlation name '" + table->correlationName + "'" +
                                       " found in source tables");
             }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/text.h"
 #include "dataset/date_time.h"
 #include "engine/files/byte_order.h"
 #include "engine/records/record_fields.h"
@@ -17,23 +18,6 @@ namespace larch {
 namespace {
 
 constexpr int64_t kBcdScale = 10000;
-
-std::string Trimmed(const std::string& text) {
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    std::size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
-
-bool EqualsIgnoringCase(const std::string& a, const char* b) {
-    std::size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
-        if (x != b[i]) return false;
-    }
-    return true;
-}
 
 // The whole value of a whole, date or time node.
 bool WholeOf(const TExpressionNode& n, int64_t& out) {
@@ -188,9 +172,9 @@ bool ConvertNodeValue(TExpressionNode& n, uint8_t type) {
         }
         case dtype::Boolean: {
             if (copy.dataType != dtype::String) return false;
-            std::string text = Trimmed(copy.StringValue());
-            bool truth = EqualsIgnoringCase(text, "TRUE");
-            if (!truth && !EqualsIgnoringCase(text, "FALSE")) return false;
+            const std::string text(hollin::Trim(copy.StringValue(), hollin::kSpaces));
+            bool truth = hollin::SameName(text, "TRUE");
+            if (!truth && !hollin::SameName(text, "FALSE")) return false;
             Reset(copy, type);
             copy.SetInt16(truth ? int16_t{-1} : int16_t{0});
             break;

@@ -5,14 +5,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/text.h"
 #include "query/expr/type_rules.h"
 
 namespace larch {
 
 namespace {
-
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 template <typename T>
 int Sign(T a, T b) {
@@ -53,23 +51,19 @@ int CompareStrings(std::string_view a, std::string_view b, const CompareLanguage
     // which orders below every character.
     const std::size_t common = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < common; ++i) {
-        char ca = caseInsensitive ? AsciiUpper(a[i]) : a[i];
-        char cb = caseInsensitive ? AsciiUpper(b[i]) : b[i];
+        char ca = caseInsensitive ? hollin::AsciiUpper(a[i]) : a[i];
+        char cb = caseInsensitive ? hollin::AsciiUpper(b[i]) : b[i];
         if (ca != cb) return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb) ? -1 : 1;
     }
     return Sign(a.size(), b.size());
 }
 
 std::string UpperCase(std::string_view text, const CompareLanguage& /*language*/) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), AsciiUpper);
-    return out;
+    return hollin::AsciiUpper(text);
 }
 
 std::string LowerCase(std::string_view text, const CompareLanguage& /*language*/) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), AsciiLower);
-    return out;
+    return hollin::AsciiLower(text);
 }
 
 int64_t WholeValue(const TExpressionNode& node) {

@@ -1,6 +1,7 @@
 // The SQL lexer: tokens, the one comment between two tokens, source texts.
 #include "query/sql/sql_lexer.h"
 
+#include "base/text.h"
 #include "engine/files/engine_error.h"
 
 namespace larch {
@@ -9,7 +10,6 @@ namespace {
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-unsigned char UpperAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
 
 std::string Cut(std::string_view text) { return std::string(text.substr(0, kMaxTokenText)); }
 
@@ -126,12 +126,7 @@ bool TSqlLexer::IsChar(char c) const {
 bool TSqlLexer::IsKeyword(std::string_view keyword) const {
     if (m_state.kind != TokenKind::Symbol && m_state.kind != TokenKind::BracketedName) return false;
     std::string_view text = FullText();
-    if (text.size() != keyword.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (UpperAscii(static_cast<unsigned char>(text[i])) != UpperAscii(static_cast<unsigned char>(keyword[i])))
-            return false;
-    }
-    return true;
+    return hollin::SameName(text, keyword);
 }
 
 std::string_view TSqlLexer::FullText() const {

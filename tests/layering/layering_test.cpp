@@ -23,6 +23,7 @@ struct Layer {
 };
 
 const Layer kLayers[] = {
+    {"base/", -1},            // text helpers and the clock every layer shares
     {"dataset/", 0},          // states, record buffers, fields, data sources and links
     {"csv/", 0},              // CSV reading and writing over the dataset's fields
     {"engine/files/", 1},     // errors, the file handler, the journal, lock ranges
