@@ -25,7 +25,7 @@
 #include "controls/message_box.h"
 #include "data/dm2.h"
 #include "dataset/date_time.h"
-#include "photo/db_jpeg_image.h"
+#include "photo_control/db_jpeg_image.h"
 #include "photo/jpeg_stream_compressor.h"
 #include "photo/jpeg_stream_decompressor.h"
 #include "views/frm_next_last_mo.h"

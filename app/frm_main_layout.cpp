@@ -15,7 +15,7 @@
 #include "controls/db_edit.h"
 #include "controls/db_memo.h"
 #include "controls/db_navigator.h"
-#include "photo/db_jpeg_image.h"
+#include "photo_control/db_jpeg_image.h"
 
 namespace hollin::ui {
 namespace {

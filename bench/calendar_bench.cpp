@@ -19,7 +19,7 @@ void BM_CalendarPdf(benchmark::State& state) {
     const std::string folder = FilledFolder(count);
     const std::string output = folder + "/calendar.pdf";
     for (auto _ : state) {
-        auto table = larch::testing::EventCursor(folder);
+        auto table = larch::test_support::EventCursor(folder);
         table->SetReadOnly(true);
         table->Open();
         ui::WriteCalendarPdf(EventsOfYear(*table, 2026), 2026, "Hollin.DAT", output);

@@ -42,14 +42,14 @@ private:
 
 public:
     static void Fill(const std::string& target, uint32_t count) {
-        testing::CreateEventTable(target);
+        test_support::CreateEventTable(target);
         TDataFile file;
         file.SetExclusive(true);
         file.SetFileName(target);
         file.Open();
         for (uint32_t i = 0; i < count; ++i) {
-            std::vector<uint8_t> image = testing::MakeEventImage(
-                file, testing::EventValues{NameFor(i * 7), "", NameFor(i), i % 3 ? "Birthday" : "Anniversary",
+            std::vector<uint8_t> image = test_support::MakeEventImage(
+                file, test_support::EventValues{NameFor(i * 7), "", NameFor(i), i % 3 ? "Birthday" : "Anniversary",
                                            static_cast<int32_t>(700000 + i % 30000), "Springfield"});
             file.InsertRecord(image);
         }

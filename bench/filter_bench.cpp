@@ -29,19 +29,19 @@ struct FilledTableFolder {
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make " + pattern);
         folder = pattern;
         table = folder + "/Hollin.DAT";
-        testing::CreateEventTable(table);
+        test_support::CreateEventTable(table);
         TDataFile file;
         file.SetExclusive(true);
         file.SetFileName(table);
         file.Open();
         const char* events[] = {"Birthday", "Passing", "Anniversary", "birthday"};
         for (int i = 0; i < kRecords; ++i) {
-            testing::EventValues values;
+            test_support::EventValues values;
             values.firstName = "First" + std::to_string(i % 977);
             values.lastName = "Last" + std::to_string(i % 50021);
             values.event = events[i % 4];
             values.eventDate = hollin::EncodeDate(1950 + i % 60, 1 + i % 12, 1 + i % 28);
-            std::vector<uint8_t> image = testing::MakeEventImage(file, values);
+            std::vector<uint8_t> image = test_support::MakeEventImage(file, values);
             file.InsertRecord(image);
         }
         file.Close();
@@ -96,7 +96,7 @@ BENCHMARK(BM_FilterEventByIndex)->Unit(benchmark::kMillisecond);
 
 void BM_FilterMonthByScan(benchmark::State& state) {
     auto file = OpenTable();
-    auto root = testing::MonthCondition(*file, 5);
+    auto root = test_support::MonthCondition(*file, 5);
     TFilterList list(*file);
     TFilter* filter = list.AddTree(std::move(root));
     RunFilter(state, *file, list, filter);

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "dataset/data_source.h"
-#include "engine/cursor/larch_table.h"
+#include "cursor/larch_table.h"
 #include "jpeg_fixtures.h"
-#include "photo/db_jpeg_image.h"
-#include "tests/engine/test_folder.h"
+#include "photo_control/db_jpeg_image.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
 #include "tests/support/event_table.h"
 
@@ -42,8 +42,8 @@ hollin::testing::Bytes MakePhoto(int seed) {
 // The table, its data source and a bound control, made once for all runs.
 struct PhotoTable {
     PhotoTable() {
-        larch::testing::CreateEventTable(folder / "Hollin.DAT");
-        table = larch::testing::EventCursor(folder.path());
+        larch::test_support::CreateEventTable(folder / "Hollin.DAT");
+        table = larch::test_support::EventCursor(folder.path());
         table->Open();
         for (int i = 0; i < kDistinctPhotos; ++i) photos.push_back(MakePhoto(i));
         for (int i = 0; i < kRecords; ++i) {
@@ -75,7 +75,7 @@ struct PhotoTable {
         }
     }
 
-    larch::testing::TestFolder folder;
+    larch::test_support::TestFolder folder;
     std::unique_ptr<larch::TLarchTable> table;
     std::vector<hollin::testing::Bytes> photos;
     hollin::TDataSource source;

@@ -18,7 +18,7 @@
 
 #include "bench/compare_support.h"
 #include "dataset/date_time.h"
-#include "engine/cursor/larch_query.h"
+#include "cursor/larch_query.h"
 #include "engine/data/larch_scopes.h"
 #include "tests/support/event_cursor.h"
 #include "tests/support/event_table.h"
@@ -40,15 +40,15 @@ constexpr int kCounts = 100;
 enum class Load { ExclusiveBatch, ExclusivePosts, Shared, SharedFlushed };
 
 void LarchInsert(const std::string& folder, int count, int rows, Load load) {
-    testing::CreateEventTable(folder + "/Hollin.DAT");
-    auto table = testing::EventCursor(folder, "");
+    test_support::CreateEventTable(folder + "/Hollin.DAT");
+    auto table = test_support::EventCursor(folder, "");
     table->SetExclusive(load == Load::ExclusiveBatch || load == Load::ExclusivePosts);
     table->SetForceBufferFlush(load == Load::SharedFlushed);
     table->Open();
     auto post = [&] {
         for (int i = 0; i < count; ++i) {
             EventRow row = RowFor(i, rows);
-            testing::AddEvent(*table, row.firstName, row.lastName, row.event, row.day);
+            test_support::AddEvent(*table, row.firstName, row.lastName, row.event, row.day);
         }
     };
     if (load == Load::ExclusiveBatch) {
@@ -134,8 +134,8 @@ BENCHMARK(BM_BulkLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
 void CommitEachRow(benchmark::State& state, bool flush, const std::string& what) {
     for (auto _ : state) {
         std::string folder = MakeFolder();
-        testing::CreateEventTable(folder + "/Hollin.DAT");
-        auto table = testing::EventCursor(folder, "");
+        test_support::CreateEventTable(folder + "/Hollin.DAT");
+        auto table = test_support::EventCursor(folder, "");
         table->SetForceBufferFlush(flush);
         table->Open();
         Sqlite db(folder + "/rows.sqlite", true);
@@ -144,7 +144,7 @@ void CommitEachRow(benchmark::State& state, bool flush, const std::string& what)
         for (int i = 0; i < kCommittedRows; ++i) {
             larch += Milliseconds([&] {
                 EventRow row = RowFor(i, kRows);
-                testing::AddEvent(*table, row.firstName, row.lastName, row.event, row.day);
+                test_support::AddEvent(*table, row.firstName, row.lastName, row.event, row.day);
             });
             sqlite += Milliseconds([&] { db.InsertRange(i, 1, kRows, false); });
         }

@@ -11,7 +11,7 @@
 #include "controls/message_box.h"
 #include "data/dm2.h"
 #include "dataset/date_time.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
 
 namespace {
@@ -22,16 +22,16 @@ constexpr int kRecords = 10000;
 struct FilledFolder {
     FilledFolder() {
         hollin::Tdm2::CreateTables(folder.path());
-        auto table = larch::testing::EventCursor(folder.path());
+        auto table = larch::test_support::EventCursor(folder.path());
         table->SetExclusive(true);
         table->Open();
         for (int i = 0; i < kRecords; ++i) {
-            larch::testing::AddEvent(*table, "First" + std::to_string(100000 + i), "Last" + std::to_string(i % 977),
+            larch::test_support::AddEvent(*table, "First" + std::to_string(100000 + i), "Last" + std::to_string(i % 977),
                                      i % 3 == 0 ? "Birthday" : i % 3 == 1 ? "Anniversary" : "Passing",
                                      hollin::EncodeDate(1930 + i % 90, 1 + i % 12, 1 + i % 28));
         }
     }
-    larch::testing::TestFolder folder;
+    larch::test_support::TestFolder folder;
 };
 
 void BM_StartUpToFirstPaint(benchmark::State& state) {

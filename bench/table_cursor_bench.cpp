@@ -26,7 +26,7 @@ std::string LastNameFor(int i) { return "Name" + std::to_string((i * 7919) % 500
 
 void PostEvents(TLarchTable& table, int count) {
     for (int i = 0; i < count; ++i) {
-        testing::AddEvent(table, "First" + std::to_string(i % 977), LastNameFor(i), i % 2 ? "Birthday" : "Passing",
+        test_support::AddEvent(table, "First" + std::to_string(i % 977), LastNameFor(i), i % 2 ? "Birthday" : "Passing",
                           700000 + i % 20000);
     }
 }
@@ -35,8 +35,8 @@ void PostEvents(TLarchTable& table, int count) {
 const std::string& FilledFolder() {
     static const std::string folder = [] {
         std::string made = MakeFolder();
-        testing::CreateEventTable(made + "/Hollin.DAT");
-        auto table = testing::EventCursor(made);
+        test_support::CreateEventTable(made + "/Hollin.DAT");
+        auto table = test_support::EventCursor(made);
         table->SetExclusive(true);
         table->Open();
         PostEvents(*table, kPosts);
@@ -51,8 +51,8 @@ const std::string& FilledFolder() {
 void Posts(benchmark::State& state, bool exclusive, bool flush, int count) {
     for (auto _ : state) {
         std::string folder = MakeFolder();
-        testing::CreateEventTable(folder + "/Hollin.DAT");
-        auto table = testing::EventCursor(folder);
+        test_support::CreateEventTable(folder + "/Hollin.DAT");
+        auto table = test_support::EventCursor(folder);
         table->SetExclusive(exclusive);
         table->SetForceBufferFlush(flush);
         table->Open();
@@ -80,7 +80,7 @@ void BM_PostExclusiveFlushed(benchmark::State& state) { Posts(state, true, true,
 BENCHMARK(BM_PostExclusiveFlushed)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_FindNearestByLastName(benchmark::State& state) {
-    auto table = testing::EventCursor(FilledFolder(), "LastName");
+    auto table = test_support::EventCursor(FilledFolder(), "LastName");
     table->Open();
     std::mt19937 random(3);
     int64_t searches = 0;
@@ -94,7 +94,7 @@ void BM_FindNearestByLastName(benchmark::State& state) {
 BENCHMARK(BM_FindNearestByLastName);
 
 void BM_WalkInFirstNameOrder(benchmark::State& state) {
-    auto table = testing::EventCursor(FilledFolder(), "FirstName");
+    auto table = test_support::EventCursor(FilledFolder(), "FirstName");
     table->Open();
     int64_t seen = 0;
     for (auto _ : state) {

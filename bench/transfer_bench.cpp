@@ -43,7 +43,7 @@ void BM_VCardImport(benchmark::State& state) {
         state.PauseTiming();
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        auto table = larch::testing::NewEventTable(folder, "Import" + std::to_string(++round) + ".DAT");
+        auto table = larch::test_support::NewEventTable(folder, "Import" + std::to_string(++round) + ".DAT");
         state.ResumeTiming();
         added = ImportText(*table, TTransferFormat::VCard, text, nullptr).added;
     }
@@ -56,7 +56,7 @@ BENCHMARK(BM_VCardImport)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations
 
 void BM_Export(benchmark::State& state, TTransferFormat format) {
     const int count = static_cast<int>(state.range(0));
-    auto table = larch::testing::EventCursor(FilledFolder(count));
+    auto table = larch::test_support::EventCursor(FilledFolder(count));
     table->SetReadOnly(true);
     table->Open();
     TICalendarOptions ics;

@@ -13,7 +13,7 @@ namespace {
 
 void BM_UpcomingList(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    auto table = larch::testing::EventCursor(FilledFolder(count));
+    auto table = larch::test_support::EventCursor(FilledFolder(count));
     table->SetReadOnly(true);
     table->Open();
     const int32_t today = EncodeDate(2026, 12, 11);

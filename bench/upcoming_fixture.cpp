@@ -24,13 +24,13 @@ const std::string& FilledFolder(int count) {
     if (found != folders.end()) return found->second;
     std::string pattern = (std::filesystem::temp_directory_path() / "hollin-upcoming-XXXXXX").string();
     const std::string folder = ::mkdtemp(pattern.data());
-    larch::testing::CreateEventTable(folder + "/Hollin.DAT");
-    auto table = larch::testing::EventCursor(folder);
+    larch::test_support::CreateEventTable(folder + "/Hollin.DAT");
+    auto table = larch::test_support::EventCursor(folder);
     table->SetExclusive(true);
     table->Open();
     const int32_t first = EncodeDate(1926, 1, 1);
     for (int i = 0; i < count; ++i) {
-        larch::testing::AddEvent(*table, "First" + std::to_string(i % 977), "Last" + std::to_string((i * 7919) % 5003),
+        larch::test_support::AddEvent(*table, "First" + std::to_string(i % 977), "Last" + std::to_string((i * 7919) % 5003),
                                  kEvents[i % 4], first + (i * 37) % 36500);
     }
     table->Close();

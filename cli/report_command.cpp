@@ -9,7 +9,7 @@
 
 #include "cli/offscreen_application.h"
 #include "dataset/data_source.h"
-#include "engine/cursor/larch_table.h"
+#include "cursor/larch_table.h"
 #include "report/picture_decoder.h"
 #include "report/report_painter.h"
 #include "report/report_text_writer.h"

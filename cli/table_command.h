@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/upcoming_list.h"
-#include "engine/cursor/larch_table.h"
+#include "cursor/larch_table.h"
 
 namespace hollin {
 

@@ -11,9 +11,9 @@
 
 #include "data/file_copy.h"
 #include "dataset/data_source.h"
-#include "engine/cursor/larch_query.h"
-#include "engine/cursor/larch_session.h"
-#include "engine/cursor/larch_table.h"
+#include "cursor/larch_query.h"
+#include "cursor/larch_session.h"
+#include "cursor/larch_table.h"
 
 namespace hollin {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/import_record.h"
-#include "engine/cursor/larch_table.h"
+#include "cursor/larch_table.h"
 
 namespace hollin {
 

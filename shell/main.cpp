@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/cursor/larch_session.h"
+#include "cursor/larch_session.h"
 #include "shell/script_runner.h"
 #include "shell/shell_context.h"
 #include "shell/shell_options.h"

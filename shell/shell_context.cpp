@@ -7,7 +7,7 @@
 #include <exception>
 
 #include "engine/files/engine_error.h"
-#include "engine/cursor/larch_query.h"
+#include "cursor/larch_query.h"
 
 namespace larch::shell {
 

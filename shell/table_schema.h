@@ -7,7 +7,7 @@
 
 #include "dataset/field_defs.h"
 #include "engine/tables/index_defs.h"
-#include "engine/cursor/larch_table.h"
+#include "cursor/larch_table.h"
 
 namespace larch::shell {
 

@@ -3,7 +3,7 @@
 
 #include "controls/error_handler.h"
 #include "data/dm2.h"
-#include "photo/db_jpeg_image.h"
+#include "photo_control/db_jpeg_image.h"
 
 namespace hollin::ui {
 

@@ -35,9 +35,9 @@ void ProgramTest::Start() {
 void ProgramTest::AddRecord(const std::string& first, const std::string& last, const std::string& event,
                             int32_t date) {
     Tdm2::CreateTables(folder.path());
-    auto table = larch::testing::EventCursor(folder.path());
+    auto table = larch::test_support::EventCursor(folder.path());
     table->Open();
-    larch::testing::AddEvent(*table, first, last, event, date);
+    larch::test_support::AddEvent(*table, first, last, event, date);
 }
 
 void ProgramTest::ClickNavigator(const char* button) {

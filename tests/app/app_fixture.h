@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/start_up.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 
 namespace hollin::ui::testing {
 
@@ -34,7 +34,7 @@ protected:
     }
     void ClickNavigator(const char* button);
 
-    larch::testing::TestFolder folder;
+    larch::test_support::TestFolder folder;
     std::unique_ptr<TProgram> program;
 };
 

@@ -25,7 +25,7 @@
 #include "data/calendar_layout.h"
 #include "data/dm2.h"
 #include "dataset/date_time.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/photo/jpeg_fixtures.h"
 #include "tests/support/event_cursor.h"
 #include "views/frm_gv_photo.h"
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     SetTestMode(true);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(out);
-    larch::testing::TestFolder folder;
+    larch::test_support::TestFolder folder;
 
     {
         auto program = StartProgram(folder.path(), folder.path() + "/");
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
 
     Tdm2::CreateTables(folder.path());
     {
-        auto table = larch::testing::EventCursor(folder.path());
+        auto table = larch::test_support::EventCursor(folder.path());
         table->Open();
         const int32_t today = Today();
         const TDateParts now = DecodeDate(today);
@@ -122,8 +122,8 @@ int main(int argc, char** argv) {
         stream->WriteBuffer(photo.data(), photo.size());
         stream.reset();
         table->Post();
-        larch::testing::AddEvent(*table, "Thomas", "Whitfield", "Anniversary", EncodeDate(1975, now.month, 21));
-        larch::testing::AddEvent(*table, "Harold", "Pike", "Passing", EncodeDate(2009, now.month % 12 + 1, 2));
+        larch::test_support::AddEvent(*table, "Thomas", "Whitfield", "Anniversary", EncodeDate(1975, now.month, 21));
+        larch::test_support::AddEvent(*table, "Harold", "Pike", "Passing", EncodeDate(2009, now.month % 12 + 1, 2));
         const hollin::testing::Bytes portrait = hollin::testing::MakePhonePortraitJpeg();
         table->Insert();
         table->FieldByName("FirstName").SetAsString("Zoe");
@@ -201,22 +201,22 @@ int main(int argc, char** argv) {
     }
     {
         // Events of the coming weeks, some of them round.
-        auto table = larch::testing::EventCursor(folder.path());
+        auto table = larch::test_support::EventCursor(folder.path());
         table->Open();
         const int32_t today = Today();
         auto yearsBack = [](int32_t day, int years) {
             const TDateParts parts = DecodeDate(day);
             return EncodeDate(parts.year - years, parts.month, parts.day == 29 && parts.month == 2 ? 28 : parts.day);
         };
-        larch::testing::AddEvent(*table, "Ann", "Lee", "Anniversary", yearsBack(today, 25));
-        larch::testing::AddEvent(*table, "Dave", "Smith", "Birthday", yearsBack(today + 3, 90));
-        larch::testing::AddEvent(*table, "Lucy", "Pike", "Birthday", yearsBack(today + 1, 7));
-        larch::testing::AddEvent(*table, "Rosa", "Marsh", "Graduation", yearsBack(today + 12, 10));
-        larch::testing::AddEvent(*table, "Walter", "Pike", "Passing", yearsBack(today + 19, 4));
+        larch::test_support::AddEvent(*table, "Ann", "Lee", "Anniversary", yearsBack(today, 25));
+        larch::test_support::AddEvent(*table, "Dave", "Smith", "Birthday", yearsBack(today + 3, 90));
+        larch::test_support::AddEvent(*table, "Lucy", "Pike", "Birthday", yearsBack(today + 1, 7));
+        larch::test_support::AddEvent(*table, "Rosa", "Marsh", "Graduation", yearsBack(today + 12, 10));
+        larch::test_support::AddEvent(*table, "Walter", "Pike", "Passing", yearsBack(today + 19, 4));
         // A crowded day, more than its calendar cell holds.
         const char* const crowd[] = {"Kim", "Lou", "Max", "Ned", "Ola", "Pia", "Quin", "Rex", "Sue"};
         for (int i = 0; i < 9; ++i) {
-            larch::testing::AddEvent(*table, crowd[i], "Marsh", "Birthday", yearsBack(today + 5, 20 + i));
+            larch::test_support::AddEvent(*table, crowd[i], "Marsh", "Birthday", yearsBack(today + 5, 20 + i));
         }
     }
     {

@@ -183,7 +183,7 @@ TEST_F(WindowCommands, OpeningAnotherTablePostsTheRecordBeingEdited) {
     Dm2().Larchtbl.FieldByName("MiddleName").SetAsString("Kept");
     HandleNextModal([](QDialog&) {}, [this] { Main().OpenTable1->trigger(); });
     EXPECT_EQ(Dm2().Larchtbl.State(), dsBrowse);
-    auto reader = larch::testing::EventCursor(folder.path());
+    auto reader = larch::test_support::EventCursor(folder.path());
     reader->Open();
     EXPECT_EQ(reader->FieldByName("MiddleName").AsString(), "Kept");
 }

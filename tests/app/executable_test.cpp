@@ -9,7 +9,7 @@
 #include <string>
 
 #include "data/dm2.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
 
 namespace {
@@ -35,12 +35,12 @@ ProcessRun RunHollin(const std::string& arguments) {
 }
 
 TEST(Executable, CommandLineAndReports) {
-    larch::testing::TestFolder folder;
+    larch::test_support::TestFolder folder;
     hollin::Tdm2::CreateTables(folder.path());
     {
-        auto table = larch::testing::EventCursor(folder.path());
+        auto table = larch::test_support::EventCursor(folder.path());
         table->Open();
-        larch::testing::AddEvent(*table, "Ann", "Baker");
+        larch::test_support::AddEvent(*table, "Ann", "Baker");
     }
     ProcessRun help = RunHollin("--help");
     EXPECT_EQ(help.status, 0);

@@ -43,7 +43,7 @@ std::vector<std::string> MessageTexts() {
 
 // The first names of the stored table, read through a cursor of its own.
 std::vector<std::string> StoredFirstNames(const std::string& folder) {
-    auto reader = larch::testing::EventCursor(folder);
+    auto reader = larch::test_support::EventCursor(folder);
     reader->Open();
     std::vector<std::string> names;
     for (reader->First(); !reader->Eof(); reader->Next()) names.push_back(reader->FieldByName("FirstName").AsString());
@@ -258,7 +258,7 @@ TEST_F(MainWindow, PhotoCommands) {
     ClickNavigator("nbPost");
     EXPECT_TRUE(MessageTexts().empty());
 
-    auto reader = larch::testing::EventCursor(folder.path());
+    auto reader = larch::test_support::EventCursor(folder.path());
     reader->Open();
     auto stream = reader->CreateBlobStream(reader->FieldByName("Photo"), bmRead);
     EXPECT_EQ(stream->ReadRest(), jpeg);
@@ -286,7 +286,7 @@ TEST_F(MainWindow, ClosingWhileEditingAsksAndNeverLosesTheInput) {
     EXPECT_TRUE(Main().close());
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Post changes before closing ?"});
     EXPECT_FALSE(Dm2().Larchtbl.Active());
-    auto reader = larch::testing::EventCursor(folder.path());
+    auto reader = larch::test_support::EventCursor(folder.path());
     reader->Open();
     EXPECT_TRUE(reader->FieldByName("MiddleName").IsNull());
     reader->Close();

@@ -67,7 +67,7 @@ TEST_F(MonthWindow, OpenTableSwitchesTheTableAndRerunsTheCurrentMonth) {
         CreateEventTable(work, kUserTableIndexCount);
         work.SetIndexName("FirstName");
         work.Open();
-        larch::testing::AddEvent(work, "Worker", "W", "Birthday", EncodeDate(1970, 12, 31));
+        larch::test_support::AddEvent(work, "Worker", "W", "Birthday", EncodeDate(1970, 12, 31));
     }
     TfrmNextLastMo window(Dm2(), &Main());
     std::string opened;
@@ -122,7 +122,7 @@ TEST_F(MonthWindow, TheLiveGridEditsTheTable) {
     Dm2().Larchq.CheckBrowseMode();
     EXPECT_TRUE(TakeShownMessages().empty());
 
-    auto reader = larch::testing::EventCursor(folder.path(), "LastName");
+    auto reader = larch::test_support::EventCursor(folder.path(), "LastName");
     reader->Open();
     reader->FindNearest({TFieldValue(std::string("Changed"))});
     EXPECT_EQ(reader->FieldByName("FirstName").AsString(), "Dec");

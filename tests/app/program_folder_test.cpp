@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "app/program_folder.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 
 namespace hollin {
 namespace {
@@ -26,7 +26,7 @@ TEST(CommandLine, OptionsAndErrors) {
 }
 
 TEST(DataFolder, DataDirThenExecutableFolderThenUserFolder) {
-    larch::testing::TestFolder folder;
+    larch::test_support::TestFolder folder;
     EXPECT_EQ(ProgramDataFolder(folder / "given/sub", folder / "exe"), folder / "given/sub/");
     EXPECT_TRUE(std::filesystem::is_directory(folder / "given/sub"));
 
@@ -46,7 +46,7 @@ TEST(DataFolder, DataDirThenExecutableFolderThenUserFolder) {
 // The command line's report reads the folder the program would use, and
 // makes none.
 TEST(DataFolder, TheReportsChoiceIsTheProgramsAndCreatesNothing) {
-    larch::testing::TestFolder folder;
+    larch::test_support::TestFolder folder;
     ::setenv("XDG_DATA_HOME", (folder / "xdg").c_str(), 1);
     std::filesystem::create_directory(folder / "exe");
     struct Case {
@@ -71,7 +71,7 @@ TEST(DataFolder, TheReportsChoiceIsTheProgramsAndCreatesNothing) {
 // The help file beside the executable wins; an installed layout
 // (PREFIX/bin, PREFIX/share/hollin) finds it under share.
 TEST(HelpFile, BesideTheExecutableThenInstalledUnderShare) {
-    larch::testing::TestFolder folder;
+    larch::test_support::TestFolder folder;
     std::filesystem::create_directories(folder / "prefix/bin");
     std::filesystem::create_directories(folder / "prefix/share/hollin");
     const std::string bin = folder / "prefix/bin/";

@@ -19,10 +19,10 @@ class RepairOffer : public ProgramTest {
 protected:
     // A default table of 300 records whose index pages are overwritten.
     void Damage() {
-        std::vector<larch::testing::EventRow> rows;
+        std::vector<larch::test_support::EventRow> rows;
         for (int i = 0; i < 300; ++i) rows.push_back({"F" + std::to_string(1000 + i), "L" + std::to_string(i % 9), ""});
-        larch::testing::CreateFilledEventTable(folder.path(), rows);
-        std::string index = larch::testing::ReadFile(folder / "Hollin.IDX");
+        larch::test_support::CreateFilledEventTable(folder.path(), rows);
+        std::string index = larch::test_support::ReadFile(folder / "Hollin.IDX");
         ASSERT_GT(index.size(), 3 * 4096u);
         std::fill(index.begin() + 4096, index.end(), '\x5A');
         std::ofstream(folder / "Hollin.IDX", std::ios::binary | std::ios::trunc) << index;

@@ -13,7 +13,7 @@
 #include "controls/message_box.h"
 #include "dataset/date_time.h"
 #include "tests/app/app_fixture.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "views/frm_export_calendar.h"
 
 namespace hollin::ui::testing {
@@ -89,7 +89,7 @@ TEST_F(TransferCommands, CalendarExportAsksForAgesAndReminder) {
     const std::vector<TFileDialogRequest> requests = TakeFileRequests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].filter, "vCard (*.vcf);;Calendar (*.ics);;CSV (*.csv)");
-    const std::string text = larch::testing::ReadBytes(file);
+    const std::string text = larch::test_support::ReadBytes(file);
     EXPECT_NE(text.find("SUMMARY:Dave Smith turns 90\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("SUMMARY:Dave Smith turns 91\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("TRIGGER:-P3D\r\n"), std::string::npos) << text;

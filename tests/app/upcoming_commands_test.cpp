@@ -9,12 +9,12 @@
 #include "data/login_reminder.h"
 #include "dataset/date_time.h"
 #include "tests/app/app_fixture.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 
 namespace hollin::ui::testing {
 namespace {
 
-using larch::testing::ReadBytes;
+using larch::test_support::ReadBytes;
 
 class UpcomingCommands : public ProgramTest {
 protected:
@@ -31,7 +31,7 @@ protected:
         else ::unsetenv("XDG_CONFIG_HOME");
     }
 
-    larch::testing::TestFolder config;
+    larch::test_support::TestFolder config;
 
 private:
     std::optional<std::string> m_oldConfig;

@@ -12,8 +12,8 @@
 namespace hollin {
 namespace {
 
-using larch::testing::ReadBytes;
-using larch::testing::WriteBytes;
+using larch::test_support::ReadBytes;
+using larch::test_support::WriteBytes;
 
 // The page objects of a PDF file ("/Type /Page", not "/Pages").
 int PdfPageCount(const std::string& pdf) {

@@ -7,7 +7,7 @@
 #include "cli/table_command.h"
 #include "data/dm2.h"
 #include "dataset/date_time.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
 
 namespace hollin::testing {
@@ -17,12 +17,12 @@ protected:
     void SetUp() override {
         SetClockForTesting(MakeDateTime(EncodeDate(2026, 12, 11), 0));
         Tdm2::CreateTables(folder.path());
-        auto table = larch::testing::EventCursor(folder.path());
+        auto table = larch::test_support::EventCursor(folder.path());
         table->Open();
-        larch::testing::AddEvent(*table, "Dave", "Smith", "Birthday", EncodeDate(1936, 12, 14));
-        larch::testing::AddEvent(*table, "Ann", "Lee", "Anniversary", EncodeDate(2001, 12, 11));
-        larch::testing::AddEvent(*table, "Bo", "Ng", "Passing", EncodeDate(2020, 1, 5));
-        larch::testing::AddEvent(*table, "Cy", "Far", "Birthday", EncodeDate(1990, 1, 20));
+        larch::test_support::AddEvent(*table, "Dave", "Smith", "Birthday", EncodeDate(1936, 12, 14));
+        larch::test_support::AddEvent(*table, "Ann", "Lee", "Anniversary", EncodeDate(2001, 12, 11));
+        larch::test_support::AddEvent(*table, "Bo", "Ng", "Passing", EncodeDate(2020, 1, 5));
+        larch::test_support::AddEvent(*table, "Cy", "Far", "Birthday", EncodeDate(1990, 1, 20));
     }
     void TearDown() override { SetClockForTesting(std::nullopt); }
 
@@ -33,7 +33,7 @@ protected:
         };
     }
 
-    larch::testing::TestFolder folder;
+    larch::test_support::TestFolder folder;
 };
 
 }  // namespace hollin::testing

@@ -52,9 +52,9 @@ class ExportCommand : public testing::CommandTest {
 protected:
     void SetUp() override {
         testing::CommandTest::SetUp();
-        auto table = larch::testing::EventCursor(folder.path());
+        auto table = larch::test_support::EventCursor(folder.path());
         table->Open();
-        for (const Event& e : kExtra) larch::testing::AddEvent(*table, e.first, e.last, e.event, e.date);
+        for (const Event& e : kExtra) larch::test_support::AddEvent(*table, e.first, e.last, e.event, e.date);
     }
     int Run(std::vector<std::string> args, std::string& out, std::string& err) {
         std::ostringstream outStream, errStream;
@@ -141,10 +141,10 @@ TEST_F(ExportCommand, CardsReadByVobject) {
     if (std::system((std::string(kPython) + " -c 'import vobject' 2>/dev/null").c_str()) != 0) {
         GTEST_SKIP() << "python3-vobject is not installed";
     }
-    auto table = larch::testing::EventCursor(folder.path());
+    auto table = larch::test_support::EventCursor(folder.path());
     table->Open();
-    larch::testing::AddEvent(*table, "Ann", "Lee", "Birthday", EncodeDate(1984, 3, 10));
-    larch::testing::AddEvent(*table, "ann", "LEE", "Wedding; civil", EncodeDate(2001, 12, 12));
+    larch::test_support::AddEvent(*table, "Ann", "Lee", "Birthday", EncodeDate(1984, 3, 10));
+    larch::test_support::AddEvent(*table, "ann", "LEE", "Wedding; civil", EncodeDate(2001, 12, 12));
     table->First();
     table->Edit();
     table->FieldByName("Photo").SetAsBytes({0xFF, 0xD8, 0xFF, 1, 2, 3, 4});
@@ -176,7 +176,7 @@ TEST_F(ExportCommand, UidsAreStableAndLinesFolded) {
     ASSERT_EQ(Run({"--export", a}, out, err), kCommandOk);
     ASSERT_EQ(Run({"--export", b}, out, err), kCommandOk);
     auto uids = [](const std::string& path) {
-        std::string text = larch::testing::ReadBytes(path), uids;
+        std::string text = larch::test_support::ReadBytes(path), uids;
         for (std::size_t at = text.find("\r\nUID:"); at != std::string::npos; at = text.find("\r\nUID:", at + 1)) {
             uids += text.substr(at, text.find("\r\n", at + 2) - at);
         }
@@ -184,7 +184,7 @@ TEST_F(ExportCommand, UidsAreStableAndLinesFolded) {
     };
     EXPECT_EQ(uids(a), uids(b));
     EXPECT_NE(uids(a).find("UID:Hollin.DAT-9@hollin"), std::string::npos);
-    std::istringstream lines(larch::testing::ReadBytes(a));
+    std::istringstream lines(larch::test_support::ReadBytes(a));
     for (std::string line; std::getline(lines, line);) {
         EXPECT_LE(line.size(), 76u) << line;  // 75 octets and the CR
         EXPECT_EQ(line.back(), '\r') << line;

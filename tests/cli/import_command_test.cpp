@@ -30,7 +30,7 @@ protected:
         return folder / name;
     }
     int RecordCount() {
-        auto table = larch::testing::EventCursor(folder.path());
+        auto table = larch::test_support::EventCursor(folder.path());
         table->Open();
         return table->RecordCount();
     }
@@ -68,7 +68,7 @@ TEST_F(ImportCommand, APngPhotoIsStoredAsJpeg) {
         Write("p.vcf", "BEGIN:VCARD\nN:Pic;Ture\nBDAY:20000101\nPHOTO;ENCODING=b;TYPE=PNG:" + base64 + "\nEND:VCARD\n");
     std::string out, err;
     ASSERT_EQ(Run({"--import", file}, out, err), kCommandOk) << err;
-    auto table = larch::testing::EventCursor(folder.path());
+    auto table = larch::test_support::EventCursor(folder.path());
     table->Open();
     ASSERT_TRUE(table->Locate("FirstName", {TFieldValue(std::string("Ture"))}));
     const std::vector<uint8_t> photo = table->FieldByName("Photo").AsBytes();

@@ -16,14 +16,14 @@
 #include "data/upcoming_rules.h"
 #include "dataset/date_time.h"
 #include "tests/cli/private_bus.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
 
 namespace hollin {
 namespace {
 
-using larch::testing::AddEvent;
-using larch::testing::TestFolder;
+using larch::test_support::AddEvent;
+using larch::test_support::TestFolder;
 using testing::FileText;
 using testing::TPrivateBus;
 
@@ -38,7 +38,7 @@ protected:
     // The events of the week from Thursday 12/11/2025.
     std::vector<TUpcomingEvent> Week() {
         SetClockForTesting(MakeDateTime(EncodeDate(2025, 12, 11), 0));
-        auto table = larch::testing::EventCursor(folder.path());
+        auto table = larch::test_support::EventCursor(folder.path());
         table->Open();
         AddEvent(*table, "Dave", "Smith", "Birthday", EncodeDate(1935, 12, 14));
         AddEvent(*table, "Lee & Ann", "Ng", "Anniversary", EncodeDate(2022, 12, 11));
@@ -123,7 +123,7 @@ ProcessRun RunHollin(const QStringList& args, const QString& busAddress) {
 
 TEST_F(NotifyCommand, TheProgramNotifiesWithoutADisplay) {
     {
-        auto table = larch::testing::EventCursor(folder.path());
+        auto table = larch::test_support::EventCursor(folder.path());
         table->Open();
         // The real clock, as the other process has it; 40 years back keeps a 29 February.
         const TDateParts today = DecodeDate(Today());

@@ -7,10 +7,10 @@
 namespace hollin::ui::testing {
 
 TBoundTable::TBoundTable(std::initializer_list<std::string> firstNames) {
-    larch::testing::CreateEventTable(folder / "Hollin.DAT");
-    table = larch::testing::EventCursor(folder.path());
+    larch::test_support::CreateEventTable(folder / "Hollin.DAT");
+    table = larch::test_support::EventCursor(folder.path());
     table->Open();
-    for (const std::string& name : firstNames) larch::testing::AddEvent(*table, name, "Smith");
+    for (const std::string& name : firstNames) larch::test_support::AddEvent(*table, name, "Smith");
     table->First();
     source.SetAutoEdit(false);
     source.SetDataSet(table.get());
@@ -22,7 +22,7 @@ TBoundTable::~TBoundTable() {
 }
 
 std::string TBoundTable::StoredValues(const std::string& field) const {
-    auto reader = larch::testing::EventCursor(folder.path());
+    auto reader = larch::test_support::EventCursor(folder.path());
     reader->Open();
     std::string result;
     for (reader->First(); !reader->Eof(); reader->Next()) {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "dataset/data_source.h"
-#include "engine/cursor/larch_table.h"
-#include "tests/engine/test_folder.h"
+#include "cursor/larch_table.h"
+#include "tests/support/test_folder.h"
 
 namespace hollin::ui::testing {
 
@@ -21,7 +21,7 @@ struct TBoundTable {
     // same table in FirstName order, ';'-separated; with field: that field.
     std::string StoredValues(const std::string& field = "FirstName") const;
 
-    larch::testing::TestFolder folder;
+    larch::test_support::TestFolder folder;
     std::unique_ptr<larch::TLarchTable> table;
     hollin::TDataSource source;
 };

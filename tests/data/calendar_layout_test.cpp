@@ -6,7 +6,7 @@
 #include "data/calendar_layout.h"
 #include "data/dm2.h"
 #include "dataset/date_time.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
 
 namespace hollin {
@@ -87,13 +87,13 @@ TEST(CalendarLayout, CellsHoldWhatFitsTheRestGoesUnderTheGrid) {
 }
 
 TEST(CalendarLayout, EventsOfYearFromATable) {
-    larch::testing::TestFolder folder;
+    larch::test_support::TestFolder folder;
     Tdm2::CreateTables(folder.path());
-    auto table = larch::testing::EventCursor(folder.path());
+    auto table = larch::test_support::EventCursor(folder.path());
     table->Open();
-    larch::testing::AddEvent(*table, "Leap", "A", "Birthday", EncodeDate(2000, 2, 29));
-    larch::testing::AddEvent(*table, "Eve", "B", "Birthday", EncodeDate(1990, 12, 31));
-    larch::testing::AddEvent(*table, "Later", "C", "Birthday", EncodeDate(2030, 1, 1));
+    larch::test_support::AddEvent(*table, "Leap", "A", "Birthday", EncodeDate(2000, 2, 29));
+    larch::test_support::AddEvent(*table, "Eve", "B", "Birthday", EncodeDate(1990, 12, 31));
+    larch::test_support::AddEvent(*table, "Later", "C", "Birthday", EncodeDate(2030, 1, 1));
     const std::vector<TUpcomingEvent> events = EventsOfYear(*table, 2027);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(FormatDate(events[0].date), "03/01/2027");

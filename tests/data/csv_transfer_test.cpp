@@ -6,7 +6,7 @@
 #include "data/csv_import.h"
 #include "data/transfer_files.h"
 #include "dataset/date_time.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
 
 namespace hollin {
@@ -45,20 +45,20 @@ TEST(CsvImport, ColumnsDatesAndRowsThatCannotBeRecords) {
 class CsvTransfer : public ::testing::Test {
 protected:
     std::unique_ptr<larch::TLarchTable> NewTable(const std::string& name) {
-        return larch::testing::NewEventTable(folder.path(), name);
+        return larch::test_support::NewEventTable(folder.path(), name);
     }
-    larch::testing::TestFolder folder;
+    larch::test_support::TestFolder folder;
 };
 
 TEST_F(CsvTransfer, ExportedAsTheShellWritesAndReadBack) {
     auto source = NewTable("Source.DAT");
-    larch::testing::AddEvent(*source, "Ann", "Lee", "Birthday", EncodeDate(1984, 3, 10));
+    larch::test_support::AddEvent(*source, "Ann", "Lee", "Birthday", EncodeDate(1984, 3, 10));
     source->Edit();
     source->FieldByName("Notes").SetAsString("tea, \"green\"\nmostly");
     source->FieldByName("City").SetAsString("Köln");
     source->FieldByName("Photo").SetAsBytes({0xFF, 0xD8, 0xFF});
     source->Post();
-    larch::testing::AddEvent(*source, "Bo", "Ng", "Passing", EncodeDate(2020, 1, 5));
+    larch::test_support::AddEvent(*source, "Bo", "Ng", "Passing", EncodeDate(2020, 1, 5));
     int count = 0;
     const std::string text = ExportText(*source, TTransferFormat::Csv, {}, count);
     EXPECT_EQ(count, 2);

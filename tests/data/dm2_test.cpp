@@ -12,7 +12,7 @@
 #include "dataset/date_time.h"
 #include "dataset/stream.h"
 #include "engine/files/engine_error.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
 #include "tests/support/test_text.h"
 
@@ -20,11 +20,11 @@ namespace hollin {
 namespace {
 
 namespace fs = std::filesystem;
-using larch::testing::AddEvent;
-using larch::testing::EventCursor;
-using larch::testing::TestFolder;
-using larch::testing::ReadFile;
-using larch::testing::ErrorText;
+using larch::test_support::AddEvent;
+using larch::test_support::EventCursor;
+using larch::test_support::TestFolder;
+using larch::test_support::ReadFile;
+using larch::test_support::ErrorText;
 
 
 

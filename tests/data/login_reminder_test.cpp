@@ -9,13 +9,13 @@
 #include <filesystem>
 
 #include "data/login_reminder.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 
 namespace hollin {
 namespace {
 
-using larch::testing::ReadBytes;
-using larch::testing::TestFolder;
+using larch::test_support::ReadBytes;
+using larch::test_support::TestFolder;
 
 // Sets an environment variable for one test and puts the old value back.
 class TEnvironmentScope {

@@ -5,15 +5,15 @@
 #include "data/dm2.h"
 #include "data/event_schema.h"
 #include "dataset/date_time.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
 
 namespace hollin {
 namespace {
 
-using larch::testing::AddEvent;
-using larch::testing::EventCursor;
-using larch::testing::TestFolder;
+using larch::test_support::AddEvent;
+using larch::test_support::EventCursor;
+using larch::test_support::TestFolder;
 
 std::vector<std::string> FirstNames(TDataSet& dataSet) {
     std::vector<std::string> names;

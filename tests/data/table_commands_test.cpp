@@ -16,7 +16,7 @@
 #include "engine/files/file_faults.h"
 #include "engine/files/table_journal.h"
 #include "engine/tables/table_verify.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
 #include "tests/support/test_text.h"
 
@@ -24,10 +24,10 @@ namespace hollin {
 namespace {
 
 namespace fs = std::filesystem;
-using larch::testing::AddEvent;
-using larch::testing::EventCursor;
-using larch::testing::TestFolder;
-using larch::testing::ReadFile;
+using larch::test_support::AddEvent;
+using larch::test_support::EventCursor;
+using larch::test_support::TestFolder;
+using larch::test_support::ReadFile;
 
 
 void MakeTable(const std::string& folder, const std::string& name) {

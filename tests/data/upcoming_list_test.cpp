@@ -5,15 +5,15 @@
 #include "data/dm2.h"
 #include "data/upcoming_list.h"
 #include "dataset/date_time.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
 
 namespace hollin {
 namespace {
 
-using larch::testing::AddEvent;
-using larch::testing::EventCursor;
-using larch::testing::TestFolder;
+using larch::test_support::AddEvent;
+using larch::test_support::EventCursor;
+using larch::test_support::TestFolder;
 
 class UpcomingList : public ::testing::Test {
 protected:
@@ -24,7 +24,7 @@ protected:
             larch::TLarchTable creator;
             creator.SetDatabaseName(folder.path());
             creator.SetTableName("Hollin.DAT");
-            larch::testing::DefineEventTable(creator);
+            larch::test_support::DefineEventTable(creator);
             creator.FieldDefs().Find("EventDate")->SetRequired(false);
             creator.CreateTable();
         }

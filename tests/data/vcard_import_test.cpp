@@ -11,7 +11,7 @@
 #include "data/vcard_text.h"
 #include "dataset/date_time.h"
 #include "engine/files/file_faults.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
 
 namespace hollin {
@@ -206,8 +206,8 @@ TEST(VCardText, Escapes) {
 class VCardIntoTable : public ::testing::Test {
 protected:
     void SetUp() override {
-        table = larch::testing::EventCursor(folder.path());
-        larch::testing::DefineEventTable(*table);
+        table = larch::test_support::EventCursor(folder.path());
+        larch::test_support::DefineEventTable(*table);
         table->CreateTable();
         table->Open();
     }
@@ -223,12 +223,12 @@ protected:
         return lines;
     }
 
-    larch::testing::TestFolder folder;
+    larch::test_support::TestFolder folder;
     std::unique_ptr<larch::TLarchTable> table;
 };
 
 TEST_F(VCardIntoTable, DuplicatesOfTheTableAndOfTheFileAreSkipped) {
-    larch::testing::AddEvent(*table, "ann", "LEE", "birthday", EncodeDate(1984, 3, 10));
+    larch::test_support::AddEvent(*table, "ann", "LEE", "birthday", EncodeDate(1984, 3, 10));
     const std::string cards =
         "BEGIN:VCARD\nN:Lee;Ann\nBDAY:19840310\nANNIVERSARY:20100101\nEND:VCARD\n"
         "BEGIN:VCARD\nN:lee;ANN\nANNIVERSARY:20100101\nBDAY:19840311\nEND:VCARD\n";
@@ -246,7 +246,7 @@ TEST_F(VCardIntoTable, LongValuesAreCutAtACharacterAndCounted) {
 }
 
 TEST_F(VCardIntoTable, AFailedBatchLeavesTheTableAsItWas) {
-    larch::testing::AddEvent(*table, "Old", "One");
+    larch::test_support::AddEvent(*table, "Old", "One");
     std::string cards;
     for (int i = 0; i < 50; ++i) {
         cards += "BEGIN:VCARD\nN:Lee;Ann" + std::to_string(i) + "\nBDAY:19840310\nEND:VCARD\n";

@@ -7,7 +7,7 @@
 #include "data/vcard_import.h"
 #include "data/vcard_writer.h"
 #include "dataset/date_time.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
 
 namespace hollin {
@@ -30,7 +30,7 @@ std::vector<std::string> SortedLines(const std::vector<TTransferRecord>& records
 class VCardRoundTrip : public ::testing::Test {
 protected:
     std::unique_ptr<larch::TLarchTable> NewTable(const std::string& name) {
-        return larch::testing::NewEventTable(folder.path(), name);
+        return larch::test_support::NewEventTable(folder.path(), name);
     }
     static void Add(larch::TLarchTable& table, const TTransferRecord& r) {
         table.Insert();
@@ -56,7 +56,7 @@ protected:
         table.Post();
     }
 
-    larch::testing::TestFolder folder;
+    larch::test_support::TestFolder folder;
 };
 
 TEST_F(VCardRoundTrip, ExportThenImportGivesTheSameRecords) {

@@ -19,19 +19,19 @@
 
 #include "engine/data/larch_scopes.h"
 #include "engine/files/engine_error.h"
-#include "engine/cursor/larch_session.h"
+#include "cursor/larch_session.h"
 #include "engine/files/file_faults.h"
 #include "engine/files/table_journal.h"
 #include "engine/tables/table_verify.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
 
 namespace larch {
 namespace {
 
 using hollin::TFieldValue;
-using testing::ReadBytes;
-using testing::TestFolder;
+using test_support::ReadBytes;
+using test_support::TestFolder;
 
 constexpr const char* kTableFiles[] = {"Hollin.DAT", "Hollin.IDX", "Hollin.BLB"};
 constexpr int kBaseRecords = 12;
@@ -43,11 +43,11 @@ std::string NotesFor(int i) { return i % 2 ? std::string(600 + 90 * i, static_ca
 const std::vector<std::string>& BaseFiles() {
     static const std::vector<std::string> files = [] {
         TestFolder folder;
-        std::vector<testing::EventRow> rows;
+        std::vector<test_support::EventRow> rows;
         for (int i = 0; i < kBaseRecords; ++i) {
             rows.push_back({"P" + std::to_string(i), "L" + std::to_string(i), NotesFor(i)});
         }
-        testing::CreateFilledEventTable(folder.path(), rows);
+        test_support::CreateFilledEventTable(folder.path(), rows);
         std::vector<std::string> bytes;
         for (const char* name : kTableFiles) bytes.push_back(ReadBytes(folder / name));
         return bytes;
@@ -56,13 +56,13 @@ const std::vector<std::string>& BaseFiles() {
 }
 
 void InstallBase(const TestFolder& folder) {
-    for (std::size_t k = 0; k < 3; ++k) testing::WriteBytes(folder / kTableFiles[k], BaseFiles()[k]);
+    for (std::size_t k = 0; k < 3; ++k) test_support::WriteBytes(folder / kTableFiles[k], BaseFiles()[k]);
 }
 
 // The records as "first|last|notes" lines, sorted, and the integrity check's
 // first problem when there is one. Opening rolls back a journal left behind.
 std::vector<std::string> Contents(const std::string& folder) {
-    auto table = testing::EventCursor(folder);
+    auto table = test_support::EventCursor(folder);
     table->Open();
     std::vector<std::string> rows;
     std::vector<std::string> problems = VerifyTable(*table->DataFile());
@@ -80,7 +80,7 @@ std::vector<std::string> Contents(const std::string& folder) {
 }
 
 std::unique_ptr<TLarchTable> OpenCursor(const std::string& folder, bool flush, bool exclusive = false) {
-    auto table = testing::EventCursor(folder);
+    auto table = test_support::EventCursor(folder);
     table->SetForceBufferFlush(flush);
     table->SetExclusive(exclusive);
     table->Open();
@@ -108,7 +108,7 @@ void Restructure(const std::string& folder, bool flush, bool addIndex, uint32_t 
     table.SetDatabaseName(folder);
     table.SetTableName("Hollin.DAT");
     table.SetForceBufferFlush(flush);
-    testing::DefineEventTable(table, true);
+    test_support::DefineEventTable(table, true);
     if (addIndex) table.RestructureIndexDefs().Add("City", "City", 0, 0);
     table.RestructureTable(0, 0, 1, 0, false, "", "", blockSize, true);
 }
@@ -506,7 +506,7 @@ void RunWriter(const std::string& folder, int reportFd) {
 int RunReader(const std::string& folder) {
     for (int round = 0; round < 60; ++round) {
         try {
-            auto table = testing::EventCursor(folder);
+            auto table = test_support::EventCursor(folder);
             table->Open();
             if (!VerifyTable(*table->DataFile()).empty()) return 1;
             table->Close();

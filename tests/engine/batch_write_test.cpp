@@ -9,14 +9,14 @@
 #include "engine/data/larch_scopes.h"
 #include "engine/files/table_journal.h"
 #include "engine/tables/table_verify.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
 #include "tests/support/event_table.h"
 
 namespace larch {
 namespace {
 
-using testing::TestFolder;
+using test_support::TestFolder;
 
 // Enough rows that the caches write records and pages before the batch ends.
 constexpr int kBatchRows = 1500;
@@ -24,16 +24,16 @@ constexpr int kBatchRows = 1500;
 class BatchWrite : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::CreateEventTable(folder / "Hollin.DAT");
-        auto table = testing::EventCursor(folder.path());
+        test_support::CreateEventTable(folder / "Hollin.DAT");
+        auto table = test_support::EventCursor(folder.path());
         table->Open();
-        for (int i = 0; i < 20; ++i) testing::AddEvent(*table, "Old" + std::to_string(i), "Before");
+        for (int i = 0; i < 20; ++i) test_support::AddEvent(*table, "Old" + std::to_string(i), "Before");
         table->Close();
     }
 
     static void PostBatch(TLarchTable& table) {
         for (int i = 0; i < kBatchRows; ++i) {
-            testing::AddEvent(table, "New" + std::to_string(i), "Name" + std::to_string(i * 7919 % kBatchRows),
+            test_support::AddEvent(table, "New" + std::to_string(i), "Name" + std::to_string(i * 7919 % kBatchRows),
                               i % 2 ? "Birthday" : "Passing", 730000 + i % 400);
         }
     }
@@ -42,10 +42,10 @@ protected:
 };
 
 TEST_F(BatchWrite, AnotherUserSeesTheWholeBatchAtItsEnd) {
-    auto reader = testing::EventCursor(folder.path());
+    auto reader = test_support::EventCursor(folder.path());
     reader->Open();
     EXPECT_EQ(reader->RecordCount(), 20);
-    auto writer = testing::EventCursor(folder.path());
+    auto writer = test_support::EventCursor(folder.path());
     writer->Open();
     {
         BatchWriteScope batch(*writer->DataFile());
@@ -54,7 +54,7 @@ TEST_F(BatchWrite, AnotherUserSeesTheWholeBatchAtItsEnd) {
     }
     EXPECT_FALSE(writer->DataFile()->HoldsTableLock());
     // The writer's own Posts outside a batch still work as before.
-    testing::AddEvent(*writer, "After", "Batch");
+    test_support::AddEvent(*writer, "After", "Batch");
     writer->Close();
     reader->Refresh();
     EXPECT_EQ(reader->RecordCount(), 20 + kBatchRows + 1);
@@ -66,7 +66,7 @@ TEST_F(BatchWrite, AWriterThatDiesInTheBatchLeavesTheTableAsBefore) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        auto writer = testing::EventCursor(folder.path());
+        auto writer = test_support::EventCursor(folder.path());
         writer->Open();
         BatchWriteScope batch(*writer->DataFile());
         PostBatch(*writer);
@@ -77,7 +77,7 @@ TEST_F(BatchWrite, AWriterThatDiesInTheBatchLeavesTheTableAsBefore) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0) << "the batch wrote nothing before it ended";
-    auto reader = testing::EventCursor(folder.path());
+    auto reader = test_support::EventCursor(folder.path());
     reader->Open();
     EXPECT_EQ(reader->RecordCount(), 20);
     EXPECT_TRUE(VerifyTable(*reader->DataFile()).empty());

@@ -12,16 +12,16 @@
 
 #include "engine/files/byte_order.h"
 #include "engine/files/engine_error.h"
-#include "engine/cursor/larch_blob_stream.h"
-#include "tests/engine/test_folder.h"
+#include "cursor/larch_blob_stream.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/engine_error_code.h"
 
 namespace larch {
 namespace {
 
-using testing::TestFolder;
+using test_support::TestFolder;
 
-using testing::CodeOf;
+using test_support::CodeOf;
 
 std::vector<uint8_t> Pattern(std::size_t length, uint8_t seed) {
     std::vector<uint8_t> bytes(length);

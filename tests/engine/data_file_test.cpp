@@ -10,22 +10,22 @@
 #include "engine/files/byte_order.h"
 #include "engine/files/engine_error.h"
 #include "engine/records/record_fields.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/event_table.h"
 #include "tests/support/engine_error_code.h"
 
 namespace larch {
 namespace {
 
-using testing::CreateEventTable;
-using testing::EventValues;
-using testing::MakeEventImage;
-using testing::TestFolder;
+using test_support::CreateEventTable;
+using test_support::EventValues;
+using test_support::MakeEventImage;
+using test_support::TestFolder;
 
 constexpr int64_t kEventDataStart = 13183;
 constexpr int64_t kEventRecordSize = 266;
 
-using testing::CodeOf;
+using test_support::CodeOf;
 
 int64_t FileSize(const std::string& path) { return static_cast<int64_t>(std::filesystem::file_size(path)); }
 
@@ -297,16 +297,16 @@ namespace {
 // A damaged page in a later index makes the insert fail; the keys already
 // added to the earlier indexes are taken out again.
 TEST(DataFileKeys, AFailedInsertLeavesNoKeysBehind) {
-    testing::TestFolder folder;
+    test_support::TestFolder folder;
     std::string path = folder / "Hollin.DAT";
-    testing::CreateEventTable(path);
+    test_support::CreateEventTable(path);
     uint32_t edateRoot = 0;
     {
         TDataFile file;
         file.SetExclusive(true);
         file.SetFileName(path);
         file.Open();
-        std::vector<uint8_t> image = testing::MakeEventImage(file, testing::EventValues{"Ann", "", "Smith", "Birthday", 730000, ""});
+        std::vector<uint8_t> image = test_support::MakeEventImage(file, test_support::EventValues{"Ann", "", "Smith", "Birthday", 730000, ""});
         file.InsertRecord(image);
         file.Close();
         file.Open();
@@ -324,8 +324,8 @@ TEST(DataFileKeys, AFailedInsertLeavesNoKeysBehind) {
     file.SetExclusive(true);
     file.SetFileName(path);
     file.Open();
-    std::vector<uint8_t> image = testing::MakeEventImage(file, testing::EventValues{"Bob", "", "Jones", "Passing", 730001, ""});
-    EXPECT_EQ(testing::CodeOf([&] { file.InsertRecord(image); }), 8965);
+    std::vector<uint8_t> image = test_support::MakeEventImage(file, test_support::EventValues{"Bob", "", "Jones", "Passing", 730001, ""});
+    EXPECT_EQ(test_support::CodeOf([&] { file.InsertRecord(image); }), 8965);
     for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(file.Index().KeyCount(slot), 1u) << "slot " << slot;
 }
 

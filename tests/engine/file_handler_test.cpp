@@ -9,15 +9,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/files/engine_error.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/engine_error_code.h"
 
 namespace larch {
 namespace {
 
-using testing::TestFolder;
+using test_support::TestFolder;
 
-using testing::CodeOf;
+using test_support::CodeOf;
 
 void WriteFile(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;

@@ -16,18 +16,18 @@
 #include "engine/files/byte_order.h"
 #include "engine/files/engine_error.h"
 #include "engine/index/index_key.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/engine_error_code.h"
 
 namespace larch {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using testing::TestFolder;
+using test_support::TestFolder;
 
 constexpr int kNames = 1;
 
-using testing::CodeOf;
+using test_support::CodeOf;
 
 Bytes ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -91,7 +91,7 @@ Bytes Cat(Bytes a, const Bytes& b) {
     return a;
 }
 
-using testing::CodeOf;
+using test_support::CodeOf;
 
 TEST(IndexKey, PrimaryKeyOfTheEventTableIsPresenceAndRecordId) {
     std::size_t size = 0;

@@ -16,13 +16,13 @@
 #include "engine/files/engine_error.h"
 #include "engine/index/index_file.h"
 #include "engine/index/index_key.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 
 namespace larch {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using testing::TestFolder;
+using test_support::TestFolder;
 
 constexpr int kNames = 1;  // 21-byte keys with a record-ID suffix
 constexpr int kSmall = 2;  // 5-byte unique keys

@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/files/engine_error.h"
-#include "engine/cursor/larch_table.h"
+#include "cursor/larch_table.h"
 #include "engine/tables/table_verify.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
 #include "tests/support/event_table.h"
 #include "tests/support/engine_error_code.h"
@@ -23,11 +23,11 @@
 namespace larch {
 namespace {
 
-using testing::AddEvent;
-using testing::EventCursor;
-using testing::TestFolder;
+using test_support::AddEvent;
+using test_support::EventCursor;
+using test_support::TestFolder;
 
-using testing::CodeOf;
+using test_support::CodeOf;
 
 // Runs `body` in a child process; its return value is the exit status.
 pid_t Spawn(const std::function<int()>& body) {
@@ -53,7 +53,7 @@ int Wait(pid_t pid) {
 
 class Sharing : public ::testing::Test {
 protected:
-    void SetUp() override { testing::CreateEventTable(folder / "Hollin.DAT"); }
+    void SetUp() override { test_support::CreateEventTable(folder / "Hollin.DAT"); }
     TestFolder folder;
 };
 

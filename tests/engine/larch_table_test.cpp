@@ -1,4 +1,4 @@
-#include "engine/cursor/larch_table.h"
+#include "cursor/larch_table.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -9,7 +9,7 @@
 
 #include "engine/files/engine_error.h"
 #include "engine/tables/table_verify.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
 #include "tests/support/event_table.h"
 #include "tests/support/engine_error_code.h"
@@ -18,11 +18,11 @@ namespace larch {
 namespace {
 
 using hollin::TFieldValue;
-using testing::AddEvent;
-using testing::EventCursor;
-using testing::TestFolder;
+using test_support::AddEvent;
+using test_support::EventCursor;
+using test_support::TestFolder;
 
-using testing::CodeOf;
+using test_support::CodeOf;
 
 std::string MessageOf(const std::function<void()>& action) {
     try {
@@ -36,7 +36,7 @@ std::string MessageOf(const std::function<void()>& action) {
 class Cursor : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::CreateEventTable(folder / "Hollin.DAT");
+        test_support::CreateEventTable(folder / "Hollin.DAT");
         table = EventCursor(folder.path());
     }
 
@@ -132,14 +132,14 @@ TEST_F(Cursor, RequiredFieldFailsWith9732AndStaysInInsert) {
 
 TEST_F(Cursor, DuplicateInAUniqueIndexFailsWith9729AndChangesNothing) {
     table.reset();
-    std::vector<FieldDescriptor> fields = testing::EventFields();
-    std::vector<IndexDescriptor> secondaries = testing::EventSecondaryIndexes(fields);
+    std::vector<FieldDescriptor> fields = test_support::EventFields();
+    std::vector<IndexDescriptor> secondaries = test_support::EventSecondaryIndexes(fields);
     secondaries[1].unique = true;  // LastName
     secondaries[1].keyLength = ComputeKeyLength(secondaries[1], fields, false);
     TDataFile file;
     file.SetExclusive(true);
     file.SetFileName(folder / "Hollin.DAT");
-    file.CreateTable(fields, testing::EventPrimaryIndex(fields), secondaries, TableSettings{});
+    file.CreateTable(fields, test_support::EventPrimaryIndex(fields), secondaries, TableSettings{});
     table = EventCursor(folder.path());
     table->Open();
     AddEvent(*table, "Ann", "Smith");
@@ -263,11 +263,11 @@ namespace {
 // The program's start: CreateTable from the definitions, then RestructureTable
 // with the same definitions, which must change nothing.
 TEST(TableComponent, CreateThenRestructureWithTheSameDefinitions) {
-    testing::TestFolder folder;
+    test_support::TestFolder folder;
     TLarchTable table;
     table.SetDatabaseName(folder.path());
     table.SetTableName("Hollin.DAT");
-    testing::DefineEventTable(table);
+    test_support::DefineEventTable(table);
     EXPECT_FALSE(table.Exists());
     table.CreateTable();
     EXPECT_EQ(std::filesystem::file_size(folder / "Hollin.DAT"), 13183u);
@@ -278,7 +278,7 @@ TEST(TableComponent, CreateThenRestructureWithTheSameDefinitions) {
     table.Open();
     AddEvent(table, "Ann", "Smith");
     table.Close();
-    testing::DefineEventTable(table, true);
+    test_support::DefineEventTable(table, true);
     EXPECT_EQ(table.RestructureTable(0, 0, 1, 0, false, "", "", 512, true), RestructurePath::AttributesOnly);
     for (const char* backup : {"Hollin.DBK", "Hollin.IBK", "Hollin.BBK"}) {
         EXPECT_FALSE(std::filesystem::exists(folder / backup)) << backup;

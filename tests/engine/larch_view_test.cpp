@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "dataset/database_error.h"
-#include "engine/cursor/larch_table.h"
+#include "cursor/larch_table.h"
 #include "engine/records/record_fields.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
 #include "tests/support/event_table.h"
 
@@ -18,8 +18,8 @@ namespace larch {
 namespace {
 
 using namespace hollin;
-using testing::AddEvent;
-using testing::TestFolder;
+using test_support::AddEvent;
+using test_support::TestFolder;
 
 // A cursor that shows FirstName as "Name" and a computed "Initial", and only
 // the records whose LastName is the given one.
@@ -86,8 +86,8 @@ std::vector<std::string> Column(TDataSet& dataSet, const std::string& field) {
 class CursorView : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::CreateEventTable(folder / "Hollin.DAT");
-        auto table = testing::EventCursor(folder.path(), "");
+        test_support::CreateEventTable(folder / "Hollin.DAT");
+        auto table = test_support::EventCursor(folder.path(), "");
         table->Open();
         AddEvent(*table, "Zoe", "Adams");
         AddEvent(*table, "Ann", "Baker");
@@ -131,7 +131,7 @@ TEST_F(CursorView, EditsGoToTheTableAndComputedColumnsRefuseWrites) {
     EXPECT_EQ(Column(view, "Initial"), (std::vector<std::string>{"Z", "B"}));
     view.Close();
 
-    auto table = testing::EventCursor(folder.path(), "");
+    auto table = test_support::EventCursor(folder.path(), "");
     table->Open();
     EXPECT_EQ(Column(*table, "FirstName"), (std::vector<std::string>{"Zed", "Ann", "Bob"}));
 }

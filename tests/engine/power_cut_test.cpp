@@ -24,12 +24,12 @@
 #include <random>
 #include <sstream>
 
-#include "engine/cursor/larch_session.h"
-#include "engine/cursor/larch_table.h"
+#include "cursor/larch_session.h"
+#include "cursor/larch_table.h"
 #include "engine/data/larch_scopes.h"
 #include "engine/files/file_faults.h"
 #include "engine/tables/table_verify.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
 
 namespace larch {
@@ -37,8 +37,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using hollin::TFieldValue;
-using testing::ReadBytes;
-using testing::TestFolder;
+using test_support::ReadBytes;
+using test_support::TestFolder;
 
 constexpr std::size_t kPage = 4096;
 constexpr std::size_t kSector = 512;
@@ -108,7 +108,7 @@ public:
                 }
                 bytes.replace(at, std::min(kPage, bytes.size() - at), page, 0, std::min(kPage, bytes.size() - at));
             }
-            testing::WriteBytes(target + "/" + name, bytes);
+            test_support::WriteBytes(target + "/" + name, bytes);
         }
     }
 
@@ -151,7 +151,7 @@ struct Mode {
 };
 
 std::unique_ptr<TLarchTable> OpenTable(const std::string& folder, Mode mode) {
-    auto table = testing::EventCursor(folder);
+    auto table = test_support::EventCursor(folder);
     table->SetForceBufferFlush(mode.flush);
     table->SetExclusive(mode.exclusive);
     table->Open();
@@ -210,7 +210,7 @@ const std::vector<std::function<void(WriteRun&)>>& Writes() {
             table.SetDatabaseName(r.folder);
             table.SetTableName("Hollin.DAT");
             table.SetForceBufferFlush(r.mode.flush);
-            testing::DefineEventTable(table, true);
+            test_support::DefineEventTable(table, true);
             table.RestructureTable(0, 0, 1, 0, false, "", "", 1024, true);
             session.SetPrivateDir("");
             r.Reopen();
@@ -236,7 +236,7 @@ const std::vector<std::function<void(WriteRun&)>>& Writes() {
 // The records as "first|middle|notes length|photo length", sorted, after the
 // integrity check's problems.
 std::vector<std::string> Contents(const std::string& folder) {
-    auto table = testing::EventCursor(folder);
+    auto table = test_support::EventCursor(folder);
     table->Open();
     std::vector<std::string> rows;
     for (const std::string& problem : VerifyTable(*table->DataFile())) rows.push_back("PROBLEM " + problem);
@@ -260,9 +260,9 @@ std::string Describe(const std::vector<std::string>& rows) {
 }
 
 void CreateBase(const std::string& folder) {
-    std::vector<testing::EventRow> rows;
+    std::vector<test_support::EventRow> rows;
     for (int i = 0; i < 20; ++i) rows.push_back({"Old" + std::to_string(i), "Base", i % 3 ? "" : std::string(900, 'o')});
-    testing::CreateFilledEventTable(folder, rows);
+    test_support::CreateFilledEventTable(folder, rows);
 }
 
 class PowerCut : public ::testing::TestWithParam<Mode> {

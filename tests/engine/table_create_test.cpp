@@ -14,7 +14,7 @@
 #include "engine/files/byte_order.h"
 #include "engine/files/engine_error.h"
 #include "engine/records/record_fields.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/event_table.h"
 #include "tests/support/engine_error_code.h"
 
@@ -23,9 +23,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using hollin::TFieldDefs;
-using testing::TestFolder;
+using test_support::TestFolder;
 
-using testing::CodeOf;
+using test_support::CodeOf;
 
 Bytes ReadFile(const std::string& path, std::size_t from = 0) {
     std::ifstream in(path, std::ios::binary);
@@ -76,7 +76,7 @@ protected:
     }
     uint32_t Insert(TDataFile& file, const std::string& first, const Bytes& photo) {
         std::vector<uint8_t> image =
-            testing::MakeEventImage(file, {first, "", "Smith", "Birthday", 730000, "Springfield"});
+            test_support::MakeEventImage(file, {first, "", "Smith", "Birthday", 730000, "Springfield"});
         uint32_t number = file.InsertRecord(image);
         uint32_t block = file.Blob()->WriteValue(0, number, photo.data(), static_cast<uint32_t>(photo.size()));
         RecordPin record(file, file.GetRecord(number));
@@ -100,7 +100,7 @@ TEST_F(CreateTableTest, EventTableHasTheDefaultSizesAndTheFixturesDescriptors) {
     // The same table built straight from descriptors: every descriptor byte
     // and the whole index file agree.
     TestFolder other;
-    testing::CreateEventTable(other / "Hollin.DAT");
+    test_support::CreateEventTable(other / "Hollin.DAT");
     EXPECT_EQ(ReadFile(path, 127), ReadFile(other / "Hollin.DAT", 127));
     EXPECT_EQ(ReadFile(folder / "Hollin.IDX"), ReadFile(other / "Hollin.IDX"));
     EXPECT_EQ(ReadFile(folder / "Hollin.BLB"), ReadFile(other / "Hollin.BLB"));

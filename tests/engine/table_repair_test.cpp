@@ -16,15 +16,15 @@
 #include "engine/records/record_fields.h"
 #include "engine/tables/table_repair.h"
 #include "engine/tables/table_verify.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
 
 namespace larch {
 namespace {
 
-using testing::ReadBytes;
-using testing::TestFolder;
-using testing::WriteBytes;
+using test_support::ReadBytes;
+using test_support::TestFolder;
+using test_support::WriteBytes;
 
 constexpr int kRecords = 400;
 constexpr const char* kTableFiles[] = {"Hollin.DAT", "Hollin.IDX", "Hollin.BLB"};
@@ -49,24 +49,24 @@ public:
     void SetUp() override {
         static const std::vector<std::string> base = [] {
             TestFolder made;
-            std::vector<testing::EventRow> rows;
+            std::vector<test_support::EventRow> rows;
             for (int i = 0; i < kRecords; ++i) {
                 rows.push_back({"F" + std::to_string(i * 37 % kRecords), "L" + std::to_string(i % 50), NotesOf(i)});
             }
-            testing::CreateFilledEventTable(made.path(), rows);
+            test_support::CreateFilledEventTable(made.path(), rows);
             std::vector<std::string> bytes;
             for (const char* name : kTableFiles) bytes.push_back(ReadBytes(made / name));
             return bytes;
         }();
         for (std::size_t k = 0; k < 3; ++k) WriteBytes(folder / kTableFiles[k], base[k]);
-        auto table = testing::EventCursor(folder.path());
+        auto table = test_support::EventCursor(folder.path());
         table->Open();
         original = ReadRecords(*table);
     }
 
     // The index descriptor of the index named `name`, read from the table.
     IndexDescriptor Descriptor(const std::string& name) {
-        auto table = testing::EventCursor(folder.path());
+        auto table = test_support::EventCursor(folder.path());
         table->Open();
         TIndexFile& index = table->DataFile()->Index();
         return index.Descriptor(index.FindIndex(name));
@@ -131,7 +131,7 @@ TEST_F(Repair, DamagedTablesComeBackWithEveryIntactRecord) {
         for (int k = 0; k < 3; ++k) WriteBytes(folder / kTableFiles[k], files[k]);
         bool damaged = true;
         try {
-            auto table = testing::EventCursor(folder.path());
+            auto table = test_support::EventCursor(folder.path());
             table->Open();
             damaged = !VerifyTable(*table->DataFile()).empty();
         } catch (const ELarchEngineError&) {
@@ -145,7 +145,7 @@ TEST_F(Repair, DamagedTablesComeBackWithEveryIntactRecord) {
         EXPECT_EQ(report.copies.size(), 3u);
         EXPECT_EQ(ReadBytes(folder / "Hollin.DRP"), files[0]);
 
-        auto table = testing::EventCursor(folder.path());
+        auto table = test_support::EventCursor(folder.path());
         table->Open();
         EXPECT_TRUE(VerifyTable(*table->DataFile()).empty());
         const Records repaired = ReadRecords(*table);
@@ -181,7 +181,7 @@ TEST_F(Repair, RecordIdsUsedTwiceOrOutOfRangeGetNewOnesNoRecordBears) {
     for (const std::string& line : report.lines) renumbered += line.find(" got ID ") != std::string::npos;
     EXPECT_EQ(renumbered, 3);
 
-    auto table = testing::EventCursor(folder.path());
+    auto table = test_support::EventCursor(folder.path());
     table->Open();
     EXPECT_EQ(VerifyTable(*table->DataFile()), std::vector<std::string>{});
     std::set<uint32_t> ids;

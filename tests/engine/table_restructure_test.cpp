@@ -19,7 +19,7 @@
 #include "engine/records/record_fields.h"
 #include "engine/records/record_layout.h"
 #include "engine/records/value_conversion.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/event_table.h"
 #include "tests/support/engine_error_code.h"
 
@@ -27,13 +27,13 @@ namespace larch {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using testing::TestFolder;
+using test_support::TestFolder;
 using namespace hollin;
 
 constexpr int kPhotoField = 16;  // position of Photo
 constexpr int kNotesField = 6;
 
-using testing::CodeOf;
+using test_support::CodeOf;
 
 std::string MessageOf(const std::function<void()>& action) {
     try {
@@ -185,7 +185,7 @@ public:
         TDataFile file;
         OpenExclusive(file, path);
         for (const Person& p : people) {
-            std::vector<uint8_t> image = testing::MakeEventImage(file, {p.first, "", p.last, "Birthday", 730000, p.city});
+            std::vector<uint8_t> image = test_support::MakeEventImage(file, {p.first, "", p.last, "Birthday", 730000, p.city});
             uint32_t number = file.InsertRecord(image);
             SetBlob(file, number, kPhotoField, p.photo);
             SetBlob(file, number, kNotesField, Bytes(p.notes.begin(), p.notes.end()));
@@ -441,7 +441,7 @@ TEST_F(RestructureTest, DroppingAFieldCopiesEveryRecordKeepingItsId) {
             EXPECT_EQ(BlobOf(file, records.at(id), "Notes"), Bytes(p.notes.begin(), p.notes.end()));
         }
         EXPECT_EQ(VerifyIndexes(file), std::vector<std::string>{});
-        std::vector<uint8_t> image = testing::MakeEventImage(file, {"New", "", "Person", "Birthday", 730000, ""});
+        std::vector<uint8_t> image = test_support::MakeEventImage(file, {"New", "", "Person", "Birthday", 730000, ""});
         uint32_t number = file.InsertRecord(image);
         RecordPin record(file, file.GetRecord(number));
         EXPECT_EQ(RecordId(record->image.data()), 6u);
@@ -598,7 +598,7 @@ TEST_F(RestructureTest, GainingOrLosingThePrimaryIndexRebuildsSysDeleted) {
     EXPECT_EQ(file.Index().KeyCount(kSysDeletedSlot), kPeople.size());  // deleted slots too
     EXPECT_EQ(VerifyIndexes(file), std::vector<std::string>{});
     // The deleted slot is reused: its "Sys Deleted" key must be there.
-    std::vector<uint8_t> image = testing::MakeEventImage(file, {"Fay", "", "Hill", "Birthday", 730000, ""});
+    std::vector<uint8_t> image = test_support::MakeEventImage(file, {"Fay", "", "Hill", "Birthday", 730000, ""});
     EXPECT_EQ(file.InsertRecord(image), 2u);
     EXPECT_EQ(VerifyIndexes(file), std::vector<std::string>{});
 }

@@ -22,32 +22,42 @@ struct Layer {
     int rank;
 };
 
+// The ranks are the numbers of the README's Architecture list.
 const Layer kLayers[] = {
-    {"base/", -1},            // text helpers and the clock every layer shares
-    {"dataset/", 0},          // states, record buffers, fields, data sources and links
-    {"csv/", 0},              // CSV reading and writing over the dataset's fields
-    {"engine/files/", 1},     // errors, the file handler, the journal, lock ranges
-    {"engine/records/", 2},   // field types and descriptors, record images and their cache
-    {"engine/index/", 3},     // index file, keys, pages, the B+-tree
-    {"engine/blob/", 3},      // blob file and block chains
-    {"engine/data/", 4},      // the data file that owns its index and blob files
-    {"engine/tables/", 5},    // creation, restructure, rebuild, repair, the integrity check
-    {"query/expr/", 6},       // expression trees, typing and evaluation
-    {"query/sql/", 7},        // SQL lexing and parsing, parameters
-    {"query/filter/", 8},     // the filter language, record sets from indexes
-    {"query/exec/", 9},       // statement analysis, execution and results
-    {"engine/cursor/", 10},   // sessions, databases, the table cursor, the query component
-    {"shell/", 11},           // the larch shell
-    {"data/", 11},            // the data module
-    {"photo/", 12},           // the JPEG codec and picture types
-    {"controls/", 12},        // the bound widgets and the seams
-    {"photo/db_jpeg_image", 13},
-    {"photo/flag_scope", 13},
-    {"report/", 14},
-    {"views/", 15},
-    {"cli/", 16},             // the command-line commands
-    {"app/", 17},
+    {"base/", 0},             // text helpers and the clock every layer shares
+    {"dataset/", 1},          // states, record buffers, fields, data sources and links
+    {"csv/", 1},              // CSV reading and writing over the dataset's fields
+    {"engine/files/", 2},     // errors, the file handler, the journal, lock ranges
+    {"engine/records/", 3},   // field types and descriptors, record images and their cache
+    {"engine/index/", 4},     // index file, keys, pages, the B+-tree
+    {"engine/blob/", 4},      // blob file and block chains
+    {"engine/data/", 5},      // the data file that owns its index and blob files
+    {"engine/tables/", 6},    // creation, restructure, rebuild, repair, the integrity check
+    {"query/expr/", 7},       // expression trees, typing and evaluation
+    {"query/sql/", 8},        // SQL lexing and parsing, parameters
+    {"query/filter/", 9},     // the filter language, record sets from indexes
+    {"query/exec/", 10},      // statement analysis, execution and results
+    {"cursor/", 11},          // sessions, databases, the table cursor, the query component
+    {"shell/", 12},           // the larch shell
+    {"data/", 12},            // the data module
+    {"photo/", 13},           // the JPEG codec and picture types
+    {"controls/", 13},        // the bound widgets and the seams
+    {"photo_control/", 14},   // the bound photo control
+    {"report/", 15},          // the banded report engine
+    {"views/", 16},           // the secondary windows
+    {"cli/", 17},             // the command-line commands
+    {"app/", 18},             // start-up and the main window
 };
+
+// Folders of sources that are no layer of the program.
+const char* const kOutsideTheLayers[] = {"tests/", "bench/", "fuzz/", "build", "dist/", "docs/", "tools/", "fuzz-out/"};
+
+bool OutsideTheLayers(const std::string& path) {
+    for (const char* prefix : kOutsideTheLayers) {
+        if (path.rfind(prefix, 0) == 0) return true;
+    }
+    return path.find('/') == std::string::npos;
+}
 
 const Layer* LayerOf(const std::string& path) {
     const Layer* best = nullptr;
@@ -71,7 +81,11 @@ TEST(Layering, NoIncludeRunsAgainstTheLayerOrder) {
         const std::string ext = entry.path().extension().string();
         if (ext != ".h" && ext != ".cpp") continue;
         const Layer* own = LayerOf(relative);
-        if (own == nullptr) continue;  // tests, benchmarks, fuzz targets, build trees
+        if (own == nullptr) {
+            // A new folder of the program must take its place in the order.
+            if (!OutsideTheLayers(relative)) violations.push_back(relative + " is in no layer");
+            continue;
+        }
         ++files;
         std::ifstream in(entry.path());
         std::string line;

@@ -9,12 +9,12 @@
 #include "controls/message_box.h"
 #include "dataset/data_source.h"
 #include "dataset/database_error.h"
-#include "engine/cursor/larch_table.h"
+#include "cursor/larch_table.h"
 #include "jpeg_fixtures.h"
-#include "photo/db_jpeg_image.h"
+#include "photo_control/db_jpeg_image.h"
 #include "photo/jpeg_stream_decompressor.h"
 #include "photo/warning_box.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
 #include "tests/support/event_table.h"
 
@@ -47,8 +47,8 @@ bool Near(QRgb a, QRgb b) {
 class PhotoControl : public ::testing::Test {
 protected:
     void SetUp() override {
-        larch::testing::CreateEventTable(folder / "Hollin.DAT");
-        table = larch::testing::EventCursor(folder.path());
+        larch::test_support::CreateEventTable(folder / "Hollin.DAT");
+        table = larch::test_support::EventCursor(folder.path());
         table->Open();
         source.SetDataSet(table.get());
         image.resize(185, 169);
@@ -83,7 +83,7 @@ protected:
 
     QSize PictureSize() const { return QSize(image.Picture().Width(), image.Picture().Height()); }
 
-    larch::testing::TestFolder folder;
+    larch::test_support::TestFolder folder;
     std::unique_ptr<larch::TLarchTable> table;
     TDataSource source;
     TDBJPEGImage image;

@@ -6,7 +6,7 @@
 #include <QApplication>
 
 #include "photo/bitmap.h"
-#include "photo/db_jpeg_image.h"
+#include "photo_control/db_jpeg_image.h"
 
 namespace hollin::ui {
 namespace {

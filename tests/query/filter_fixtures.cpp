@@ -8,7 +8,7 @@
 #include "query/expr/expression_eval.h"
 #include "query/filter/filter_buffer.h"
 
-namespace larch::testing {
+namespace larch::test_support {
 
 void CreatePeopleTable(const std::string& folder, bool withIndexes) {
     TLarchTable table;
@@ -80,4 +80,4 @@ std::vector<int32_t> PlainSelection(TDataFile& file, const std::string& text, ho
     return ids;
 }
 
-}  // namespace larch::testing
+}  // namespace larch::test_support

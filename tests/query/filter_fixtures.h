@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "dataset/dataset_types.h"
-#include "engine/cursor/larch_table.h"
+#include "cursor/larch_table.h"
 
-namespace larch::testing {
+namespace larch::test_support {
 
 // "People.DAT" in `folder`, no field required: IndexField (AutoInc),
 // FirstName (15), Event (15), EventDate (date), Age (smallint), Score
@@ -39,4 +39,4 @@ std::vector<int32_t> VisitedIds(TLarchTable& table);
 // on every record in use of the file (in physical order), sorted.
 std::vector<int32_t> PlainSelection(TDataFile& file, const std::string& text, hollin::TFilterOptions options);
 
-}  // namespace larch::testing
+}  // namespace larch::test_support

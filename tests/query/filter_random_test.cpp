@@ -8,15 +8,15 @@
 #include <random>
 
 #include "dataset/date_time.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/query/filter_fixtures.h"
 
 namespace larch {
 namespace {
 
 using hollin::TFilterOptions;
-using testing::Person;
-using testing::TestFolder;
+using test_support::Person;
+using test_support::TestFolder;
 
 class Generator {
 public:
@@ -105,10 +105,10 @@ TEST(RandomFilters, CursorVisitsWhatPlainEvaluationSelects) {
     std::vector<Person> people;
     for (int i = 0; i < 130; ++i) people.push_back(data.RandomPerson());
     for (int s = 0; s < 2; ++s) {
-        testing::CreatePeopleTable(sides[s].folder.path(), s == 0);
-        sides[s].table = testing::PeopleCursor(sides[s].folder.path());
+        test_support::CreatePeopleTable(sides[s].folder.path(), s == 0);
+        sides[s].table = test_support::PeopleCursor(sides[s].folder.path());
         sides[s].table->Open();
-        for (const Person& p : people) testing::AddPerson(*sides[s].table, p);
+        for (const Person& p : people) test_support::AddPerson(*sides[s].table, p);
         for (int64_t id : {5, 17, 60, 61, 129}) {
             ASSERT_TRUE(sides[s].table->Locate("IndexField", {id}));
             sides[s].table->Delete();
@@ -130,8 +130,8 @@ TEST(RandomFilters, CursorVisitsWhatPlainEvaluationSelects) {
             table.SetFilterOptions(options);
             table.SetFilter(text);
             if (s == 0) (table.Filters()->RecordReads() == reads ? fromIndexOnly : withReads)++;
-            selections[s] = testing::VisitedIds(table);
-            EXPECT_EQ(selections[s], testing::PlainSelection(*table.DataFile(), text, options))
+            selections[s] = test_support::VisitedIds(table);
+            EXPECT_EQ(selections[s], test_support::PlainSelection(*table.DataFile(), text, options))
                 << text << " ci " << options.caseInsensitive << " np " << options.noPartialCompare << " side " << s
                 << " order " << order;
             EXPECT_EQ(table.RecordCount(), static_cast<int>(selections[s].size())) << text;
@@ -144,7 +144,7 @@ TEST(RandomFilters, CursorVisitsWhatPlainEvaluationSelects) {
             const bool edit = texts.Chance(0.5);
             for (int s = 0; s < 2; ++s) {
                 TLarchTable& table = *sides[s].table;
-                testing::AddPerson(table, added);
+                test_support::AddPerson(table, added);
                 if (selections[s].empty()) continue;
                 ASSERT_TRUE(table.Locate("IndexField", {int64_t{selections[s].front()}}));
                 if (edit) {

@@ -13,7 +13,7 @@
 #include "engine/records/record_fields.h"
 #include "query/expr/expression_eval.h"
 #include "query/filter/filter_buffer.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/query/filter_fixtures.h"
 #include "tests/support/event_cursor.h"
 #include "tests/support/event_table.h"
@@ -23,12 +23,12 @@
 namespace larch {
 namespace {
 
-using testing::AddEvent;
-using testing::AddPerson;
-using testing::Person;
-using testing::TestFolder;
+using test_support::AddEvent;
+using test_support::AddPerson;
+using test_support::Person;
+using test_support::TestFolder;
 
-using testing::CodeOf;
+using test_support::CodeOf;
 
 // The record IDs in a set of `file`.
 std::vector<int32_t> IdsOf(TDataFile& file, const RecordSet& set) {
@@ -61,8 +61,8 @@ std::vector<uint8_t> BufferOf(TDataFile& file, const std::string& text, bool cas
 class EventSets : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::CreateEventTable(folder / "Hollin.DAT");
-        auto table = testing::EventCursor(folder.path());
+        test_support::CreateEventTable(folder / "Hollin.DAT");
+        auto table = test_support::EventCursor(folder.path());
         table->Open();
         const char* events[] = {"Birthday", "Passing", "Anniversary", "passing", "Wedding"};
         for (int i = 0; i < 120; ++i) {
@@ -125,12 +125,12 @@ TEST_F(EventSets, EventFilterIsAnsweredByTheIndexWithoutRecordReads) {
     EXPECT_EQ(filter->Verdict(), verdict::Full);
     EXPECT_EQ(list.Count(), 48u);  // Passing and passing, 24 each, none deleted
     EXPECT_EQ(IdsOf(*file, list.Combined()),
-              testing::PlainSelection(*file, "Event = 'PASSING'", hollin::TFilterOptions{true, false}));
+              test_support::PlainSelection(*file, "Event = 'PASSING'", hollin::TFilterOptions{true, false}));
 }
 
 TEST_F(EventSets, MonthConditionReadsEveryRecordOnce) {
     // EXTRACT(MONTH FROM EventDate) = 5, as the month query pushes it down.
-    auto root = testing::MonthCondition(*file, 5);
+    auto root = test_support::MonthCondition(*file, 5);
 
     TFilterList list(*file);
     TFilter* filter = list.AddTree(std::move(root));
@@ -156,7 +156,7 @@ TEST_F(EventSets, EmptyTableGivesAnEmptySet) {
     file->Close();
     file.reset();
     TestFolder empty;
-    testing::CreateEventTable(empty / "Hollin.DAT");
+    test_support::CreateEventTable(empty / "Hollin.DAT");
     auto emptyFile = OpenExclusive(empty / "Hollin.DAT");
     TFilterList list(*emptyFile);
     for (const char* text : {"Event = 'Passing'", "LastName = FirstName"}) {
@@ -172,8 +172,8 @@ TEST_F(EventSets, EmptyTableGivesAnEmptySet) {
 class NullableSets : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::CreatePeopleTable(folder.path(), true);
-        auto table = testing::PeopleCursor(folder.path());
+        test_support::CreatePeopleTable(folder.path(), true);
+        auto table = test_support::PeopleCursor(folder.path());
         table->Open();
         AddPerson(*table, Person{.event = "x", .age = -5});         // ID 1
         AddPerson(*table, Person{.event = "y", .age = 0});          // ID 2
@@ -218,7 +218,7 @@ TEST_F(NullableSets, IndexSetsMatchTheEvaluatorIncludingNulls) {
         EXPECT_EQ(filter->Verdict(), verdict::Full) << c.text;
         EXPECT_EQ(list.RecordReads(), 0u) << c.text;
         EXPECT_EQ(IdsOf(*file, list.Combined()), c.ids) << c.text;
-        EXPECT_EQ(testing::PlainSelection(*file, c.text, hollin::TFilterOptions{c.caseInsensitive, false}), c.ids)
+        EXPECT_EQ(test_support::PlainSelection(*file, c.text, hollin::TFilterOptions{c.caseInsensitive, false}), c.ids)
             << c.text;
     }
 }
@@ -227,7 +227,7 @@ TEST_F(NullableSets, CoverageRuleSendsWideConditionsToTheScan) {
     // Event <> 'q' holds for every record: under an AND a pushed-down
     // condition reads records instead; at the top it stays with the index.
     file.reset();
-    auto table = testing::PeopleCursor(folder.path());
+    auto table = test_support::PeopleCursor(folder.path());
     table->Open();
     for (int i = 0; i < 5; ++i) AddPerson(*table, Person{.event = "z", .age = 7});
     table->Close();

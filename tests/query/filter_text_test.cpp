@@ -14,7 +14,7 @@
 #include "engine/files/byte_order.h"
 #include "engine/files/engine_error.h"
 #include "query/filter/filter_buffer.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/query/filter_fixtures.h"
 #include "tests/support/event_cursor.h"
 #include "tests/support/event_table.h"
@@ -23,10 +23,10 @@ namespace larch {
 namespace {
 
 using hollin::TFilterOptions;
-using testing::AddPerson;
-using testing::Person;
-using testing::TestFolder;
-using testing::VisitedIds;
+using test_support::AddPerson;
+using test_support::Person;
+using test_support::TestFolder;
+using test_support::VisitedIds;
 
 std::string MessageOf(const std::function<void()>& action) {
     try {
@@ -66,8 +66,8 @@ std::string Print(const TExpressionNode* n) {
 class FilterText : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::CreatePeopleTable(folder.path(), true);
-        table = testing::PeopleCursor(folder.path(), "FirstName");
+        test_support::CreatePeopleTable(folder.path(), true);
+        table = test_support::PeopleCursor(folder.path(), "FirstName");
         table->Open();
         const char* names[] = {"Ann", "Bob", "Cy", "Dee", "Ed", "Flo", "Gus", "Hal", "Ivy", "Jo"};
         const char* events[] = {"Passing", "passing", "Birthday", "Birth*", "Birth",
@@ -169,7 +169,7 @@ TEST_F(FilterText, EdgeCasesSelectTheirRecords) {
         table->SetFiltered(true);
         EXPECT_EQ(VisitedIds(*table), c.ids) << c.text;
         EXPECT_EQ(table->RecordCount(), static_cast<int>(c.ids.size())) << c.text;
-        EXPECT_EQ(testing::PlainSelection(*table->DataFile(), c.text, c.options), c.ids) << c.text;
+        EXPECT_EQ(test_support::PlainSelection(*table->DataFile(), c.text, c.options), c.ids) << c.text;
     }
     table->SetFilter("");  // an empty filter passes every record
     EXPECT_EQ(table->RecordCount(), 10);
@@ -281,12 +281,12 @@ TEST_F(FilterText, RangeAndFilterCombine) {
 class FilteredEvents : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::CreateEventTable(folder / "Hollin.DAT");
-        table = testing::EventCursor(folder.path());
+        test_support::CreateEventTable(folder / "Hollin.DAT");
+        table = test_support::EventCursor(folder.path());
         table->Open();
         for (char name = 'A'; name <= 'J'; ++name) {
             bool passing = name == 'C' || name == 'F' || name == 'J';
-            testing::AddEvent(*table, std::string(1, name), "Smith", passing ? "Passing" : "Birthday");
+            test_support::AddEvent(*table, std::string(1, name), "Smith", passing ? "Passing" : "Birthday");
         }
         table->SetFilterOptions(TFilterOptions{true, false});
         table->SetFilter("Event = 'Passing'");
@@ -301,7 +301,7 @@ protected:
 
     void ExpectMatchesPlainEvaluation() {
         std::vector<int32_t> visited = VisitedIds(*table);
-        EXPECT_EQ(visited, testing::PlainSelection(*table->DataFile(), table->Filter(), table->FilterOptions()));
+        EXPECT_EQ(visited, test_support::PlainSelection(*table->DataFile(), table->Filter(), table->FilterOptions()));
         EXPECT_EQ(table->RecordCount(), static_cast<int>(visited.size()));
     }
 
@@ -331,8 +331,8 @@ TEST_F(FilteredEvents, FindNearestLandsOnPassingRecords) {
 }
 
 TEST_F(FilteredEvents, PostsAndDeletesKeepTheSetCurrent) {
-    testing::AddEvent(*table, "K", "Smith", "passing");
-    testing::AddEvent(*table, "L", "Smith", "Birthday");
+    test_support::AddEvent(*table, "K", "Smith", "passing");
+    test_support::AddEvent(*table, "L", "Smith", "Birthday");
     EXPECT_EQ(Names(), (std::vector<std::string>{"C", "F", "J", "K"}));
     ExpectMatchesPlainEvaluation();
 
@@ -362,9 +362,9 @@ TEST_F(FilteredEvents, AnotherProcessChangesAreSeenAfterRefresh) {
     if (child == 0) {
         int status = 1;
         try {
-            auto other = testing::EventCursor(folder.path());
+            auto other = test_support::EventCursor(folder.path());
             other->Open();
-            testing::AddEvent(*other, "M", "Smith", "Passing");
+            test_support::AddEvent(*other, "M", "Smith", "Passing");
             other->FindNearest({std::string("F")});
             other->Edit();
             other->FieldByName("Event").SetAsString("Birthday");

@@ -14,22 +14,22 @@
 #include "query/filter/filter_buffer.h"
 #include "query/filter/filter_list.h"
 #include "query/filter/record_set_builder.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/query/filter_fixtures.h"
 
 namespace larch {
 namespace {
 
-using testing::Person;
-using testing::TestFolder;
+using test_support::Person;
+using test_support::TestFolder;
 
 // People whose first names differ in case only (the FirstName index ignores
 // case and is the only one on it), ages with NULLs, some records deleted.
 class IndexAnswers : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::CreatePeopleTable(folder.path(), true);
-        auto table = testing::PeopleCursor(folder.path());
+        test_support::CreatePeopleTable(folder.path(), true);
+        auto table = test_support::PeopleCursor(folder.path());
         table->Open();
         static const char* const names[] = {"Ann", "ANN", "ann", "Annie", "Bob", "BOB", "aNN"};
         for (int i = 0; i < 70; ++i) {
@@ -37,7 +37,7 @@ protected:
             if (i % 9 != 4) p.firstName = names[i % 7];
             if (i % 11 != 6) p.age = i % 13 - 2;
             p.event = i % 2 ? "x" : "X";
-            testing::AddPerson(*table, p);
+            test_support::AddPerson(*table, p);
         }
         table->Close();
         Delete({5, 17, 33, 48});
@@ -45,7 +45,7 @@ protected:
 
     // Deletes the records with these IDs through a cursor.
     void Delete(std::initializer_list<int32_t> ids) {
-        auto table = testing::PeopleCursor(folder.path());
+        auto table = test_support::PeopleCursor(folder.path());
         table->Open();
         for (int32_t id : ids) {
             ASSERT_TRUE(table->Locate("IndexField", {hollin::TFieldValue{int64_t{id}}}));
@@ -96,8 +96,8 @@ TEST_F(IndexAnswers, CaseSensitiveEqualityTestsOnlyTheCandidatesOfTheCaseInsensi
         {"FirstName = 'Zed'", "FirstName = 'Zed'"},      // none
     };
     for (const Case& c : cases) {
-        const std::vector<int32_t> exact = testing::PlainSelection(*file, c.text, {});
-        const std::vector<int32_t> offered = testing::PlainSelection(*file, c.candidates, {true, false});
+        const std::vector<int32_t> exact = test_support::PlainSelection(*file, c.text, {});
+        const std::vector<int32_t> offered = test_support::PlainSelection(*file, c.candidates, {true, false});
         TFilterList list(*file);
         TFilter* filter = list.AddBuffer(BuildFilterBuffer(c.text, {}, DescriptorLookup(file->Fields())));
         {
@@ -113,7 +113,7 @@ TEST_F(IndexAnswers, CaseSensitiveEqualityTestsOnlyTheCandidatesOfTheCaseInsensi
     // Beside other conditions, and with IN: the same records as evaluation.
     for (const char* text : {"FirstName = 'ann' AND Age = 3", "FirstName = 'ann' AND Age <> 3",
                              "FirstName = 'BOB' OR Age = 3", "NOT (FirstName = 'Ann')"}) {
-        const std::vector<int32_t> exact = testing::PlainSelection(*file, text, {});
+        const std::vector<int32_t> exact = test_support::PlainSelection(*file, text, {});
         TFilterList list(*file);
         TFilter* filter = list.AddBuffer(BuildFilterBuffer(text, {}, DescriptorLookup(file->Fields())));
         {
@@ -123,8 +123,8 @@ TEST_F(IndexAnswers, CaseSensitiveEqualityTestsOnlyTheCandidatesOfTheCaseInsensi
         EXPECT_EQ(list.Count(), exact.size()) << text;
         EXPECT_EQ(CountOf(text), static_cast<int64_t>(exact.size())) << text;
     }
-    const int64_t ann = static_cast<int64_t>(testing::PlainSelection(*file, "FirstName = 'ann'", {}).size());
-    const int64_t bob = static_cast<int64_t>(testing::PlainSelection(*file, "FirstName = 'BOB'", {}).size());
+    const int64_t ann = static_cast<int64_t>(test_support::PlainSelection(*file, "FirstName = 'ann'", {}).size());
+    const int64_t bob = static_cast<int64_t>(test_support::PlainSelection(*file, "FirstName = 'BOB'", {}).size());
     EXPECT_EQ(CountOf("FirstName IN ('ann', 'BOB', 'Bobby')"), ann + bob);
 }
 
@@ -158,7 +158,7 @@ TEST_F(IndexAnswers, CountFromSubtreeCountsEqualsEvaluation) {
         for (const char* text : {"Age >= 2 AND Age < 7", "Age < 0 OR Age > 8", "Age = 3"}) {
             uint32_t count = 0;
             ASSERT_TRUE(CountFromIndex(*tree(text), *file, count)) << text;
-            EXPECT_EQ(count, testing::PlainSelection(*file, text, {}).size()) << text;
+            EXPECT_EQ(count, test_support::PlainSelection(*file, text, {}).size()) << text;
         }
         uint32_t ignored = 0;
         EXPECT_FALSE(CountFromIndex(*tree("Age = 3 AND Event = 'X'"), *file, ignored));
@@ -166,9 +166,9 @@ TEST_F(IndexAnswers, CountFromSubtreeCountsEqualsEvaluation) {
     };
     check("with deleted records");
     Delete({1, 2, 3, 60, 61});
-    auto table = testing::PeopleCursor(folder.path());
+    auto table = test_support::PeopleCursor(folder.path());
     table->Open();
-    for (int age : {3, 3, 9}) testing::AddPerson(*table, Person{.firstName = "Cy", .age = age});  // reused slots
+    for (int age : {3, 3, 9}) test_support::AddPerson(*table, Person{.firstName = "Cy", .age = age});  // reused slots
     table->Close();
     check("after deletes and reused slots");
 }
@@ -176,7 +176,7 @@ TEST_F(IndexAnswers, CountFromSubtreeCountsEqualsEvaluation) {
 TEST_F(IndexAnswers, ScansSeeChangesStillInTheCache) {
     // An exclusive cursor keeps its Posts in the caches; a filter that scans
     // records must see them, not the file's older bytes.
-    auto table = testing::PeopleCursor(folder.path());
+    auto table = test_support::PeopleCursor(folder.path());
     table->SetExclusive(true);
     table->Open();
     for (int32_t id : {7, 8, 9}) {
@@ -185,13 +185,13 @@ TEST_F(IndexAnswers, ScansSeeChangesStillInTheCache) {
         table->FieldByName("FirstName").SetAsString("Ann");
         table->Post();
     }
-    const std::vector<int32_t> exact = testing::PlainSelection(*table->DataFile(), "FirstName = 'Ann'", {});
+    const std::vector<int32_t> exact = test_support::PlainSelection(*table->DataFile(), "FirstName = 'Ann'", {});
     EXPECT_TRUE(std::find(exact.begin(), exact.end(), 9) != exact.end());
     table->SetFilter("FirstName = 'Ann'");
     table->SetFiltered(true);
-    EXPECT_EQ(testing::VisitedIds(*table), exact);
+    EXPECT_EQ(test_support::VisitedIds(*table), exact);
     table->SetFilter("Age < 100 AND FirstName = 'Ann'");  // a whole scan
-    EXPECT_EQ(testing::VisitedIds(*table), exact);
+    EXPECT_EQ(test_support::VisitedIds(*table), exact);
     table->Close();
 }
 

@@ -10,8 +10,8 @@
 #include "dataset/data_source.h"
 #include "dataset/database_error.h"
 #include "dataset/date_time.h"
-#include "engine/cursor/larch_query.h"
-#include "tests/engine/test_folder.h"
+#include "cursor/larch_query.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/engine_error_code.h"
 #include "tests/support/event_cursor.h"
 #include "tests/support/test_text.h"
@@ -21,11 +21,11 @@ namespace larch {
 namespace {
 
 using namespace hollin;
-using testing::AddEvent;
-using testing::CodeOf;
-using testing::EventCursor;
-using testing::TestFolder;
-using testing::ErrorText;
+using test_support::AddEvent;
+using test_support::CodeOf;
+using test_support::EventCursor;
+using test_support::TestFolder;
+using test_support::ErrorText;
 
 constexpr const char* kMonthQuery =
     "SELECT FirstName, LastName, Event, EventDate FROM \"Hollin.DAT\" WHERE EXTRACT(MONTH FROM EventDate)=(:Today)";
@@ -41,7 +41,7 @@ std::vector<std::string> Column(TDataSet& dataSet, const std::string& field) {
 class QueryComponent : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::CreateEventTable(folder / "Hollin.DAT");
+        test_support::CreateEventTable(folder / "Hollin.DAT");
         table = EventCursor(folder.path(), "");
         table->Open();
         // Added in this order: the primary index (IndexField) keeps it.

@@ -17,7 +17,7 @@
 #include "query/expr/expression_eval.h"
 #include "query/filter/filter_list.h"
 #include "query/expr/node_store.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/query/filter_fixtures.h"
 #include "tests/support/engine_error_code.h"
 #include "tests/support/event_table.h"
@@ -25,8 +25,8 @@
 namespace larch {
 namespace {
 
-using testing::Person;
-using testing::TestFolder;
+using test_support::Person;
+using test_support::TestFolder;
 using Rows = std::vector<std::vector<std::string>>;
 
 // A result table's column names (without Row___No) and rows in the order of
@@ -81,7 +81,7 @@ class QueryExecuteTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // The event table: five events, three of them in May.
-        testing::CreateEventTable(folder / "Hollin.DAT");
+        test_support::CreateEventTable(folder / "Hollin.DAT");
         TDataFile events;
         events.SetExclusive(true);
         events.SetFileName(folder / "Hollin.DAT");
@@ -95,16 +95,16 @@ protected:
                     {"dana", "White", "Passing", 5, 3},
                     {"Eve", "Black", "Birthday", 7, 4}};
         for (const auto& row : rows) {
-            testing::EventValues values{
+            test_support::EventValues values{
                 row.first, "", row.last, row.event, hollin::EncodeDate(1990, row.month, row.day), ""};
-            std::vector<uint8_t> image = testing::MakeEventImage(events, values);
+            std::vector<uint8_t> image = test_support::MakeEventImage(events, values);
             events.InsertRecord(image);
         }
         events.Close();
 
         // The people table: nullable fields and an Age column.
-        testing::CreatePeopleTable(folder.path(), true);
-        auto people = testing::PeopleCursor(folder.path());
+        test_support::CreatePeopleTable(folder.path(), true);
+        auto people = test_support::PeopleCursor(folder.path());
         people->Open();
         AddPerson(*people, {"Ann", "Birthday", std::nullopt, 10});
         AddPerson(*people, {"Bob", "Birthday", std::nullopt, std::nullopt});
@@ -132,7 +132,7 @@ protected:
         kinds.Close();
     }
 
-    static void AddPerson(TLarchTable& table, Person person) { testing::AddPerson(table, person); }
+    static void AddPerson(TLarchTable& table, Person person) { test_support::AddPerson(table, person); }
 
     // Prepares, binds and executes `sql` over the test folder.
     void Run(TDataQuery& query, const std::string& sql, bool live = false, const TLarchParams* params = nullptr) {
@@ -534,15 +534,15 @@ TEST_F(QueryExecuteTest, AnalysisErrorsHaveTheirTexts) {
 
 TEST_F(QueryExecuteTest, EngineErrorsOfTheTablesPass) {
     TDataQuery query;
-    EXPECT_EQ(testing::CodeOf([&] { Run(query, "SELECT * FROM Missing"); }), err::InvalidPath);
+    EXPECT_EQ(test_support::CodeOf([&] { Run(query, "SELECT * FROM Missing"); }), err::InvalidPath);
     // A result table may not replace a table the statement reads.
-    EXPECT_EQ(testing::CodeOf([&] { Run(query, "SELECT FirstName INTO People FROM People"); }), err::AccessDenied);
+    EXPECT_EQ(test_support::CodeOf([&] { Run(query, "SELECT FirstName INTO People FROM People"); }), err::AccessDenied);
     EXPECT_EQ(PeopleNames().size(), 6u);
 }
 
 TEST_F(QueryExecuteTest, BlobColumnsAreCopiedIntoTheResult) {
     {
-        auto people = testing::PeopleCursor(folder.path());
+        auto people = test_support::PeopleCursor(folder.path());
         people->Open();
         people->Last();
         people->Edit();

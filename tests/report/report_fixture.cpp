@@ -52,8 +52,8 @@ std::vector<uint8_t> MakePhoto(int width, int height, int quality) {
 }
 
 ReportFixture::ReportFixture(const std::string& indexName) {
-    larch::testing::CreateEventTable(folder / "Hollin.DAT");
-    table = larch::testing::EventCursor(folder.path(), indexName);
+    larch::test_support::CreateEventTable(folder / "Hollin.DAT");
+    table = larch::test_support::EventCursor(folder.path(), indexName);
     table->Open();
     ds1.SetDataSet(table.get());
     rb = std::make_unique<TfrmRB>(ds1);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "dataset/data_source.h"
-#include "engine/cursor/larch_table.h"
-#include "tests/engine/test_folder.h"
+#include "cursor/larch_table.h"
+#include "tests/support/test_folder.h"
 #include "views/frm_rb.h"
 
 namespace hollin::testing {
@@ -40,7 +40,7 @@ public:
     void Add(const Person& person);
     void AddNumbered(int count);
 
-    larch::testing::TestFolder folder;
+    larch::test_support::TestFolder folder;
     std::unique_ptr<larch::TLarchTable> table;
     TDataSource ds1;
     std::unique_ptr<TfrmRB> rb;

@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReportCommand,
                          });
 
 TEST(ReportCommandFailures, MissingDataFolderOrTableIsRefused) {
-    larch::testing::TestFolder folder;
+    larch::test_support::TestFolder folder;
     std::ostringstream err;
     EXPECT_EQ(RunReportCommand(folder / "nowhere", "list", folder / "list.pdf", err), kReportFailed);
     EXPECT_NE(err.str().find("Data folder not found"), std::string::npos);
@@ -310,7 +310,7 @@ TEST(ReportCommandWarnings, UndecodablePhotosGiveOneWarningAndTheReportIsWritten
 }
 
 TEST(ReportCommandFailures, DetailedTextIsRefusedWithAClearMessage) {
-    larch::testing::TestFolder folder;
+    larch::test_support::TestFolder folder;
     std::ostringstream err;
     EXPECT_EQ(RunReportCommand(folder.path(), "detailed", folder / "d.txt", err), kReportBadUsage);
     EXPECT_EQ(err.str(), "The detailed report cannot be written as text: use a .pdf output file\n");

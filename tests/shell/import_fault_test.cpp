@@ -7,16 +7,16 @@
 #include <sstream>
 #include <string>
 
-#include "engine/cursor/larch_table.h"
+#include "cursor/larch_table.h"
 #include "engine/files/file_faults.h"
 #include "engine/tables/table_verify.h"
 #include "shell/shell_context.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 
 namespace larch::shell {
 namespace {
 
-using testing::TestFolder;
+using test_support::TestFolder;
 
 std::string Rows(int first, int count) {
     std::string text = "Name\n";

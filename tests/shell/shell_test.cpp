@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 
 namespace larch {
 namespace {
 
-using testing::TestFolder;
+using test_support::TestFolder;
 
 struct RunResult {
     std::string out, err;

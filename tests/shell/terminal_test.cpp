@@ -17,12 +17,12 @@
 #include <sstream>
 #include <string>
 
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 
 namespace larch {
 namespace {
 
-using testing::TestFolder;
+using test_support::TestFolder;
 
 class Terminal {
 public:

@@ -5,7 +5,7 @@
 
 #include "engine/files/engine_error.h"
 
-namespace larch::testing {
+namespace larch::test_support {
 
 // The code of the ELarchEngineError `action` raises; 0 when it raises none.
 inline int CodeOf(const std::function<void()>& action) {
@@ -17,4 +17,4 @@ inline int CodeOf(const std::function<void()>& action) {
     return 0;
 }
 
-}  // namespace larch::testing
+}  // namespace larch::test_support

@@ -1,7 +1,7 @@
 // The event table through the cursor, for tests and benchmarks.
 #include "tests/support/event_cursor.h"
 
-namespace larch::testing {
+namespace larch::test_support {
 
 std::unique_ptr<TLarchTable> EventCursor(const std::string& folder, const std::string& indexName) {
     auto table = std::make_unique<TLarchTable>();
@@ -105,4 +105,4 @@ void AddEvent(TLarchTable& table, const std::string& firstName, const std::strin
     table.Post();
 }
 
-}  // namespace larch::testing
+}  // namespace larch::test_support

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/cursor/larch_table.h"
+#include "cursor/larch_table.h"
 
-namespace larch::testing {
+namespace larch::test_support {
 
 // A closed cursor on "<folder>/Hollin.DAT" ordered by FirstName.
 std::unique_ptr<TLarchTable> EventCursor(const std::string& folder, const std::string& indexName = "FirstName");
@@ -33,4 +33,4 @@ std::unique_ptr<TLarchTable> NewEventTable(const std::string& folder, const std:
 void AddEvent(TLarchTable& table, const std::string& firstName, const std::string& lastName,
               const std::string& event = "Birthday", int32_t eventDate = 730000);
 
-}  // namespace larch::testing
+}  // namespace larch::test_support

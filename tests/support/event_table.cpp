@@ -4,7 +4,7 @@
 #include "engine/records/record_fields.h"
 #include "engine/records/record_layout.h"
 
-namespace larch::testing {
+namespace larch::test_support {
 namespace {
 
 FieldDescriptor Field(const char* name, uint8_t type, uint8_t sub, uint8_t size, bool required) {
@@ -91,4 +91,4 @@ std::vector<uint8_t> MakeEventImage(const TDataFile& file, const EventValues& va
     return image;
 }
 
-}  // namespace larch::testing
+}  // namespace larch::test_support

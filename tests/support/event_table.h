@@ -7,7 +7,7 @@
 
 #include "engine/data/data_file.h"
 
-namespace larch::testing {
+namespace larch::test_support {
 
 std::vector<FieldDescriptor> EventFields();
 IndexDescriptor EventPrimaryIndex(const std::vector<FieldDescriptor>& fields);
@@ -24,4 +24,4 @@ struct EventValues {
 };
 std::vector<uint8_t> MakeEventImage(const TDataFile& file, const EventValues& values);
 
-}  // namespace larch::testing
+}  // namespace larch::test_support

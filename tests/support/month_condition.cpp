@@ -5,7 +5,7 @@
 
 #include "query/expr/expression_eval.h"
 
-namespace larch::testing {
+namespace larch::test_support {
 
 std::unique_ptr<TExpressionNode> MonthCondition(TDataFile& file, int month) {
     auto column = MakeNode(node::Column, op::None, "EventDate");
@@ -27,4 +27,4 @@ std::unique_ptr<TExpressionNode> MonthCondition(TDataFile& file, int month) {
     return root;
 }
 
-}  // namespace larch::testing
+}  // namespace larch::test_support

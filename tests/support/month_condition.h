@@ -7,9 +7,9 @@
 #include "engine/data/data_file.h"
 #include "query/expr/expression_node.h"
 
-namespace larch::testing {
+namespace larch::test_support {
 
 // The condition's tree, typed against the fields of `file` (the event table).
 std::unique_ptr<TExpressionNode> MonthCondition(TDataFile& file, int month);
 
-}  // namespace larch::testing
+}  // namespace larch::test_support

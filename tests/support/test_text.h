@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace larch::testing {
+namespace larch::test_support {
 
 // The file's bytes ("" when it cannot be read).
 inline std::string ReadFile(const std::string& path) {
@@ -28,4 +28,4 @@ inline std::string ErrorText(const std::function<void()>& action) {
     return "";
 }
 
-}  // namespace larch::testing
+}  // namespace larch::test_support

@@ -11,7 +11,7 @@
 #include "controls/db_navigator.h"
 #include "controls/message_box.h"
 #include "dataset/date_time.h"
-#include "photo/db_jpeg_image.h"
+#include "photo_control/db_jpeg_image.h"
 #include "tests/views/views_fixture.h"
 #include "views/frm_grid.h"
 #include "views/frm_gv_notes.h"

@@ -38,7 +38,7 @@ protected:
         CreateEventTable(work, kUserTableIndexCount);
         work.SetIndexName("FirstName");
         work.Open();
-        larch::testing::AddEvent(work, "Worker", "W", "Birthday", EncodeDate(1975, 12, 3));
+        larch::test_support::AddEvent(work, "Worker", "W", "Birthday", EncodeDate(1975, 12, 3));
     }
     // Opens the table under each index the new tables have; false if one
     // is missing.

@@ -24,7 +24,7 @@ void ViewsTest::TearDown() {
 }
 
 void ViewsTest::Add(const std::string& first, const std::string& last, const std::string& event, int32_t date) {
-    larch::testing::AddEvent(dm2->Larchtbl, first, last, event, date);
+    larch::test_support::AddEvent(dm2->Larchtbl, first, last, event, date);
 }
 
 std::string ViewsTest::CurrentFirstName() {

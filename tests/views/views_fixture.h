@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "data/dm2.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 
 namespace hollin::ui::testing {
 
@@ -28,7 +28,7 @@ protected:
     std::vector<std::string> VisibleFirstNames();
     std::string CurrentFirstName();
 
-    larch::testing::TestFolder folder;
+    larch::test_support::TestFolder folder;
     std::unique_ptr<Tdm2> dm2;
     QWidget owner;
 };

@@ -11,7 +11,7 @@
 
 #include "data/dm2.h"
 #include "dataset/date_time.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
 #include "views/frm_about.h"
 #include "views/frm_a_tables.h"
@@ -34,12 +34,12 @@ int main(int argc, char** argv) {
     }
     const std::string which = argv[1];
     const int ms = argc > 2 ? std::atoi(argv[2]) : 3000;
-    larch::testing::TestFolder folder;
+    larch::test_support::TestFolder folder;
     Tdm2 dm2(folder.path());
     dm2.dm2Create();
-    larch::testing::AddEvent(dm2.Larchtbl, "Ann", "Adams", "Birthday", EncodeDate(1980, 3, 7));
-    larch::testing::AddEvent(dm2.Larchtbl, "Bob", "Brown", "Passing", EncodeDate(2001, 11, 2));
-    larch::testing::AddEvent(dm2.Larchtbl, "Cleo", "Clark", "Anniversary", EncodeDate(1999, 6, 12));
+    larch::test_support::AddEvent(dm2.Larchtbl, "Ann", "Adams", "Birthday", EncodeDate(1980, 3, 7));
+    larch::test_support::AddEvent(dm2.Larchtbl, "Bob", "Brown", "Passing", EncodeDate(2001, 11, 2));
+    larch::test_support::AddEvent(dm2.Larchtbl, "Cleo", "Clark", "Anniversary", EncodeDate(1999, 6, 12));
     dm2.Larchtbl.First();
     dm2.Larchtbl.Edit();
     dm2.Larchtbl.FieldByName("Notes").SetAsString("Likes tea and long walks.");

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/tables/index_defs.h"
-#include "engine/cursor/larch_dataset.h"
-#include "engine/cursor/larch_session.h"
+#include "cursor/larch_dataset.h"
+#include "cursor/larch_session.h"
 #include "engine/tables/restructure_defs.h"
 #include "engine/tables/table_restructure.h"
 

@@ -1,13 +1,13 @@
 // The photo control's binding: following the data link, loading the field
 // into the picture, and writing a changed picture back on post.
-#include "photo/db_jpeg_image.h"
+#include "photo_control/db_jpeg_image.h"
 
 #include <QCoreApplication>
 
 #include "controls/error_handler.h"
 #include "dataset/dataset.h"
 #include "dataset/dataset_errors.h"
-#include "photo/flag_scope.h"
+#include "photo_control/flag_scope.h"
 #include "photo/jpeg_stream_compressor.h"
 #include "photo/jpeg_stream_decompressor.h"
 

@@ -5,8 +5,8 @@
 #include "dataset/database_error.h"
 #include "engine/files/byte_order.h"
 #include "engine/files/engine_error.h"
-#include "engine/cursor/larch_blob_stream.h"
-#include "engine/cursor/larch_dataset.h"
+#include "cursor/larch_blob_stream.h"
+#include "cursor/larch_dataset.h"
 #include "engine/data/larch_scopes.h"
 #include "engine/records/record_fields.h"
 

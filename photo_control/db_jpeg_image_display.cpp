@@ -7,8 +7,8 @@
 
 #include "controls/error_handler.h"
 #include "photo/bitmap.h"
-#include "photo/db_jpeg_image.h"
-#include "photo/flag_scope.h"
+#include "photo_control/db_jpeg_image.h"
+#include "photo_control/flag_scope.h"
 #include "photo/metafile.h"
 #include "photo/oriented_image.h"
 

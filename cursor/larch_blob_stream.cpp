@@ -1,5 +1,5 @@
 // Blob streams over the engine's open blobs.
-#include "engine/cursor/larch_blob_stream.h"
+#include "cursor/larch_blob_stream.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // TLarchDataSet: opening, navigation in the active index, record buffers,
 // bookmarks and field access.
-#include "engine/cursor/larch_dataset.h"
+#include "cursor/larch_dataset.h"
 
 #include <cstring>
 
@@ -11,7 +11,7 @@
 #include "engine/records/field_values.h"
 #include "engine/index/index_key.h"
 #include "engine/data/larch_scopes.h"
-#include "engine/cursor/larch_session.h"
+#include "cursor/larch_session.h"
 #include "engine/records/record_fields.h"
 
 namespace larch {

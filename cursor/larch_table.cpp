@@ -1,5 +1,5 @@
 // TLarchDBDataSet and TLarchTable.
-#include "engine/cursor/larch_table.h"
+#include "cursor/larch_table.h"
 
 #include <filesystem>
 

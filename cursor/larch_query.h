@@ -20,7 +20,7 @@
 
 #include "dataset/data_link.h"
 #include "dataset/data_source.h"
-#include "engine/cursor/larch_table.h"
+#include "cursor/larch_table.h"
 #include "query/exec/data_query.h"
 #include "query/sql/larch_params.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "dataset/dataset_errors.h"
-#include "engine/cursor/larch_dataset.h"
+#include "cursor/larch_dataset.h"
 #include "engine/data/larch_scopes.h"
 #include "query/filter/filter_buffer.h"
 

@@ -1,7 +1,7 @@
 // TLarchQueryDataLink: runs an open query again when its master's current
 // record changes, so that unbound parameters follow the master.
 #include "dataset/dataset.h"
-#include "engine/cursor/larch_query.h"
+#include "cursor/larch_query.h"
 
 namespace larch {
 

@@ -1,6 +1,6 @@
 // TLarchQuery: statement text and parameters, prepare, execute and the
 // opening of the live or canned result.
-#include "engine/cursor/larch_query.h"
+#include "cursor/larch_query.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "dataset/dataset_errors.h"
 #include "dataset/field.h"
 #include "engine/records/field_types.h"
-#include "engine/cursor/larch_session.h"
+#include "cursor/larch_session.h"
 #include "query/expr/expression_eval.h"
 #include "query/sql/param_scan.h"
 

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-namespace larch::testing {
+namespace larch::test_support {
 
 class TestFolder {
 public:
@@ -42,4 +42,4 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-}  // namespace larch::testing
+}  // namespace larch::test_support

@@ -1,5 +1,5 @@
 // Sessions, databases and the resolution of a dataset's database name.
-#include "engine/cursor/larch_session.h"
+#include "cursor/larch_session.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
