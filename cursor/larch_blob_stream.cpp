@@ -52,7 +52,7 @@ std::size_t TLarchBlobStream::Read(void* buffer, std::size_t count) {
 std::size_t TLarchBlobStream::Write(const void* buffer, std::size_t count) {
     if (!m_blobFile) throw hollin::EStreamError("Stream write error");
     if (count > static_cast<uint64_t>(kMaxBlobEnd - std::min(m_position, kMaxBlobEnd))) {
-        RaiseEngineError(err::InvalidBlobLength, m_blobFile->FileName());
+        RaiseEngineError(err::InvalidBlobLength, {.file = m_blobFile->FileName()});
     }
     Blob().Write(static_cast<uint32_t>(m_position), buffer, static_cast<uint32_t>(count));
     m_position += static_cast<int64_t>(count);
@@ -77,7 +77,7 @@ void TLarchBlobStream::Truncate() {
         if (m_position < static_cast<int64_t>(m_value.size())) m_value.resize(static_cast<std::size_t>(m_position));
         return;
     }
-    if (m_position > kMaxBlobEnd) RaiseEngineError(err::InvalidBlobLength, m_blobFile->FileName());
+    if (m_position > kMaxBlobEnd) RaiseEngineError(err::InvalidBlobLength, {.file = m_blobFile->FileName()});
     Blob().Truncate(static_cast<uint32_t>(m_position));
 }
 

@@ -95,7 +95,7 @@ void TLarchDataSet::InternalOpen() {
         m_columns = CursorColumns();
         for (const TCursorColumn& column : m_columns) {
             if (column.fieldNumber > m_file->Fields().size() || (column.fieldNumber == 0 && !column.compute)) {
-                DatabaseError("Field index out of range");
+                DatabaseError(text::FieldIndexError);
             }
         }
         AttachCursorCondition();
@@ -185,7 +185,7 @@ void TLarchDataSet::InternalInitFieldDefs() {
 const FieldDescriptor& TLarchDataSet::DescriptorOf(const TField& field) const {
     int def = field.FieldNo() - 1;
     if (def < 0 || def >= static_cast<int>(m_descriptorOfDef.size()) || m_descriptorOfDef[static_cast<std::size_t>(def)] < 0) {
-        DatabaseError("Field index out of range");
+        DatabaseError(text::FieldIndexError);
     }
     return m_file->Fields()[static_cast<std::size_t>(m_descriptorOfDef[static_cast<std::size_t>(def)])];
 }
@@ -255,7 +255,7 @@ bool TLarchDataSet::ReadCurrentInto(TRecordBuffer buffer, ReadDirection directio
     uint32_t number = index.CurrentRecordNumber();
     RecordPin record(*m_file, m_file->GetRecord(number, direction));
     if (!record.get() || record->image[0] != kRecordInUse) {
-        RaiseEngineError(err::RecordNotFound, m_file->FileName());
+        RaiseEngineError(err::RecordNotFound, {.file = m_file->FileName()});
     }
     std::memcpy(buffer, record->image.data(), m_imageSize);
     PutI32(RecNoPart(buffer), static_cast<int32_t>(index.RecNo()));
@@ -279,7 +279,7 @@ TGetResult TLarchDataSet::GetRecord(TRecordBuffer buffer, TGetMode mode, bool do
             ok = m_crack == Crack::OnRecord && index.HasCurrent() && !index.InGap() &&
                  RecordPasses(index.CurrentRecordNumber());
             if (!ok) {
-                if (doCheck) DatabaseError("Record not found");
+                if (doCheck) DatabaseError(text::RecordNotFound);
                 return grError;
             }
             break;
@@ -319,7 +319,7 @@ void TLarchDataSet::InternalGotoBookmark(const TBookmark& bookmark) {
     ReadScope read(*m_file);
     std::vector<uint8_t> key(BookmarkSize(), 0);
     std::memcpy(key.data(), bookmark.data(), std::min<std::size_t>(bookmark.size(), key.size()));
-    if (!IndexFile().FindKey(key.data())) DatabaseError("Record not found");
+    if (!IndexFile().FindKey(key.data())) DatabaseError(text::RecordNotFound);
     m_crack = Crack::OnRecord;
 }
 
@@ -496,7 +496,7 @@ bool TLarchDataSet::GetFieldData(const TField& field, const uint8_t* buffer, voi
 }
 
 void TLarchDataSet::SetFieldData(TField& field, TRecordBuffer buffer, const void* data) {
-    if (IsComputed(field)) DatabaseErrorFmt("Field '%s' cannot be modified", {field.FieldName()});
+    if (IsComputed(field)) DatabaseErrorFmt(text::FieldReadOnly, {field.FieldName()});
     const FieldDescriptor& d = DescriptorOf(field);
     if (State() == dsSetKey) {
         const IndexDescriptor& index = ActiveIndex();

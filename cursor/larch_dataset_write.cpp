@@ -24,7 +24,7 @@ void TLarchDataSet::InternalEdit() {
         ReadScope read(*m_file);
         RecordPin record(*m_file, m_file->GetRecord(number));
         if (!record.get() || record->image[0] != kRecordInUse || RecordId(record->image.data()) != id) {
-            RaiseEngineError(err::RecordNotFound, m_file->FileName());
+            RaiseEngineError(err::RecordNotFound, {.file = m_file->FileName()});
         }
         std::memcpy(buffer, record->image.data(), m_imageSize);
     } catch (...) {
@@ -105,7 +105,7 @@ std::unique_ptr<TStream> TLarchDataSet::InternalCreateBlobStream(TField& field, 
                                                                  TBlobStreamMode mode) {
     const FieldDescriptor& d = DescriptorOf(field);
     TBlobFile* blobFile = m_file->Blob();
-    if (!d.IsBlob() || !blobFile) RaiseEngineError(err::InvalidBlobField, m_file->FileName(), d.name);
+    if (!d.IsBlob() || !blobFile) RaiseEngineError(err::InvalidBlobField, {.file = m_file->FileName(), .field = d.name});
     uint32_t offset = FieldIsNull(d, buffer) ? 0 : GetUInt32Field(d, buffer);
     uint32_t owner = OwnNumber(buffer);
     ReadScope read(*m_file);

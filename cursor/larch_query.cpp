@@ -19,8 +19,6 @@ using namespace hollin;
 namespace {
 
 constexpr const char* kNoStatement = "No SQL statement available";
-constexpr const char* kOpenDataSet = "Cannot perform this operation on an open dataset";
-constexpr const char* kCircularLinks = "Circular datalinks are not allowed";
 constexpr const char* kNoCursor = "Error creating cursor handle";
 constexpr const char* kRowNumberColumn = "Row___No";
 
@@ -117,7 +115,7 @@ void TLarchQuery::SetRequestLive(bool value) {
 }
 
 void TLarchQuery::SetDataSource(TDataSource* source) {
-    if (source && IsLinkedTo(source)) DatabaseError(kCircularLinks);
+    if (source && IsLinkedTo(source)) DatabaseError(text::CircularDataLink);
     m_link.SetDataSource(source);
 }
 
@@ -156,7 +154,7 @@ void TLarchQuery::PrepareStatement() {
 }
 
 void TLarchQuery::Prepare() {
-    if (Active()) DatabaseError(kOpenDataSet);
+    if (Active()) DatabaseError(text::DataSetOpen);
     PrepareStatement();
 }
 

@@ -96,11 +96,11 @@ int TLarchTable::ResolveIndexSlot() const {
             }
             if (same) return slot;
         }
-        RaiseEngineError(err::InvalidIndexName, DataFile()->FileName(), {}, {}, m_indexFieldNames);
+        RaiseEngineError(err::InvalidIndexName, {.file = DataFile()->FileName(), .index = m_indexFieldNames});
     }
     int slot = index.FindIndex(m_indexName);
     if (slot < 0 || slot == kSysDeletedSlot) {
-        RaiseEngineError(err::InvalidIndexName, DataFile()->FileName(), {}, {}, m_indexName);
+        RaiseEngineError(err::InvalidIndexName, {.file = DataFile()->FileName(), .index = m_indexName});
     }
     return slot;
 }
@@ -215,8 +215,8 @@ void TLarchTable::CreateTable() {
 void TLarchTable::EmptyTable() {
     if (Active()) {
         CheckBrowseMode();
-        if (!DataFile()->Exclusive()) RaiseEngineError(err::MustBeExclusive, DataFile()->FileName());
-        if (DataFile()->ReadOnly()) RaiseEngineError(err::AccessDenied, DataFile()->FileName());
+        if (!DataFile()->Exclusive()) RaiseEngineError(err::MustBeExclusive, {.file = DataFile()->FileName()});
+        if (DataFile()->ReadOnly()) RaiseEngineError(err::AccessDenied, {.file = DataFile()->FileName()});
         {
             // One write: emptied whole on disk when it returns, or not at all.
             WriteScope write(*DataFile());

@@ -7,6 +7,7 @@
 #include "data/event_schema.h"
 #include "data/folder_path.h"
 #include "data/record_status.h"
+#include "dataset/dataset_errors.h"
 #include "dataset/date_time.h"
 #include "engine/files/engine_error.h"
 
@@ -163,7 +164,7 @@ void Tdm2::CheckRequiredFields(TDataSet& dataSet) {
         TField& field = dataSet.Fields()[i];
         if (!field.Required() || !field.IsNull()) continue;
         field.FocusControl();
-        throw EDatabaseError("Field '" + field.FieldName() + "' must have a value");
+        DatabaseErrorFmt(text::FieldRequired, {field.FieldName()});
     }
 }
 

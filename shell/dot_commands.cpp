@@ -11,6 +11,7 @@
 
 #include "engine/data/larch_scopes.h"
 #include "base/text.h"
+#include "dataset/dataset_errors.h"
 #include "engine/files/engine_error.h"
 #include "cursor/larch_session.h"
 #include "csv/csv_reader.h"
@@ -105,7 +106,7 @@ void SetImportValue(TField& field, const std::string& text) {
             char* end = nullptr;
             double value = std::strtod(text.c_str(), &end);
             if (end == text.c_str() || !hollin::Trim(end, hollin::kWhiteSpace).empty() || errno == ERANGE) {
-                throw std::runtime_error("'" + text + "' is not a valid floating point value");
+                throw std::runtime_error(hollin::FormatText(hollin::text::InvalidFloat, {text}));
             }
             field.SetAsFloat(value);
             return;

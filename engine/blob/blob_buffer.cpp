@@ -27,7 +27,7 @@ uint32_t TBlobBuffer::Read(uint32_t position, void* out, uint32_t count) const {
 
 void TBlobBuffer::Write(uint32_t position, const void* in, uint32_t count) {
     uint64_t end = static_cast<uint64_t>(position) + count;
-    if (end > std::numeric_limits<uint32_t>::max()) RaiseEngineError(err::InvalidBlobLength, m_fileName);
+    if (end > std::numeric_limits<uint32_t>::max()) RaiseEngineError(err::InvalidBlobLength, {.file = m_fileName});
     if (end > m_value.size()) m_value.resize(static_cast<std::size_t>(end), 0);
     if (count > 0) std::memcpy(m_value.data() + position, in, count);
     m_modified = true;

@@ -37,7 +37,7 @@ TBlobFile::~TBlobFile() {
 
 std::string TBlobFile::MakeFileName(const std::string& name) const { return MakeTableFileName(name, ".BLB"); }
 
-void TBlobFile::Raise(int code, const std::string& field) const { RaiseEngineError(code, FileName(), field); }
+void TBlobFile::Raise(int code, const std::string& field) const { RaiseEngineError(code, {.file = FileName(), .field = field}); }
 
 void TBlobFile::SetBlockSize(uint32_t bytes) {
     CheckClosed(bytes != m_blockSize);

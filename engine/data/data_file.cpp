@@ -70,19 +70,19 @@ void TDataFile::SetTemporary(bool value) {
 void TDataFile::CreateTable(std::vector<FieldDescriptor> fields, const IndexDescriptor& primary,
                             const std::vector<IndexDescriptor>& secondaries, const TableSettings& settings) {
     CheckClosed(true);
-    if (!Exclusive()) RaiseEngineError(err::MustBeExclusive, FileName());
-    if (ReadOnly()) RaiseEngineError(err::AccessDenied, FileName());
-    if (fields.empty() || fields.size() > kMaxFields) RaiseEngineError(err::FieldLimits, FileName());
+    if (!Exclusive()) RaiseEngineError(err::MustBeExclusive, {.file = FileName()});
+    if (ReadOnly()) RaiseEngineError(err::AccessDenied, {.file = FileName()});
+    if (fields.empty() || fields.size() > kMaxFields) RaiseEngineError(err::FieldLimits, {.file = FileName()});
 
     uint32_t recordSize = AssignRecordLayout(fields);
-    if (recordSize > kMaxRecordSize) RaiseEngineError(err::RecordSizeExceeded, FileName());
+    if (recordSize > kMaxRecordSize) RaiseEngineError(err::RecordSizeExceeded, {.file = FileName()});
     uint32_t blobFields = 0;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         fields[i].number = static_cast<uint16_t>(i + 1);
         if (fields[i].IsBlob()) ++blobFields;
     }
     if (blobFields > kMaxBlobFields || settings.blobBlockSize < kMinBlobBlockSize) {
-        RaiseEngineError(err::BlobFieldsOrBlockSize, FileName());
+        RaiseEngineError(err::BlobFieldsOrBlockSize, {.file = FileName()});
     }
 
     DataHeader header;
@@ -194,20 +194,20 @@ void TDataFile::OpenHandleRecovering() {
 void TDataFile::OpenChecked() {
     OpenHandleRecovering();
     uint8_t raw[kDataHeaderSize];
-    if (Size() < static_cast<int64_t>(kDataHeaderSize)) RaiseEngineError(err::HeaderCorrupt, FileName());
+    if (Size() < static_cast<int64_t>(kDataHeaderSize)) RaiseEngineError(err::HeaderCorrupt, {.file = FileName()});
     ReadAt(0, raw, sizeof raw);
     m_header = DataHeader::Decode(raw);
     m_headerChanged = false;
-    if (m_header.version != kFormatVersion) RaiseEngineError(err::WrongVersion, FileName());
-    if (m_header.language != 0) RaiseEngineError(err::LanguageDriver, FileName());
-    if (m_header.encrypted) RaiseEngineError(err::PasswordRequired, FileName());
+    if (m_header.version != kFormatVersion) RaiseEngineError(err::WrongVersion, {.file = FileName()});
+    if (m_header.language != 0) RaiseEngineError(err::LanguageDriver, {.file = FileName()});
+    if (m_header.encrypted) RaiseEngineError(err::PasswordRequired, {.file = FileName()});
 
     if (m_header.fieldCount == 0 || m_header.fieldCount > kMaxFields || m_header.recordSize < kRecordHeaderSize) {
-        RaiseEngineError(err::HeaderCorrupt, FileName());
+        RaiseEngineError(err::HeaderCorrupt, {.file = FileName()});
     }
     std::vector<uint8_t> raw_fields(std::size_t{m_header.fieldCount} * kFieldDescriptorSize);
     if (ReadAt(kDataHeaderSize, raw_fields.data(), raw_fields.size(), true) != raw_fields.size()) {
-        RaiseEngineError(err::HeaderCorrupt, FileName());
+        RaiseEngineError(err::HeaderCorrupt, {.file = FileName()});
     }
     m_fields.clear();
     uint32_t blobFields = 0;
@@ -217,7 +217,7 @@ void TDataFile::OpenChecked() {
     }
     if (!RecordLayoutMatches(m_fields, m_header.recordSize) || blobFields != m_header.blobFieldCount ||
         (blobFields > 0 && m_header.blobBlockSize < kMinBlobBlockSize)) {
-        RaiseEngineError(err::HeaderCorrupt, FileName());
+        RaiseEngineError(err::HeaderCorrupt, {.file = FileName()});
     }
 
     m_index->SetExclusive(Exclusive());
@@ -255,7 +255,7 @@ void TDataFile::OpenChecked() {
     if (records < 0 || records % m_header.recordSize != 0 ||
         records / m_header.recordSize + 1 != static_cast<int64_t>(m_header.nextRecordNumber) ||
         m_header.freeRecordHead >= m_header.nextRecordNumber) {
-        RaiseEngineError(err::HeaderCorrupt, FileName());
+        RaiseEngineError(err::HeaderCorrupt, {.file = FileName()});
     }
 
     uint32_t capacity = std::min<uint32_t>(kRecordCacheBytes / ImageSize(), 65535);
@@ -305,7 +305,7 @@ void TDataFile::SetBatch(bool on) {
 void TDataFile::CompleteWrites() {
     if (ReadOnly() || m_writeDepth > 0) return;
     try {
-        if (m_journal.Failed()) RaiseEngineError(err::WriteError, FileName());
+        if (m_journal.Failed()) RaiseEngineError(err::WriteError, {.file = FileName()});
         JournalPendingWrites(true, false);
         FlushAll(true);
         m_journal.Commit();
@@ -376,16 +376,16 @@ void TDataFile::RecoverIfHot() {
 
 TRecord* TDataFile::TakeEntry(uint32_t number) {
     TRecord* entry = m_cache.Take(number, [this] { FlushRecords(); });
-    if (!entry) RaiseEngineError(err::RecordBuffersCorrupt, FileName());
+    if (!entry) RaiseEngineError(err::RecordBuffersCorrupt, {.file = FileName()});
     return entry;
 }
 
 TRecord* TDataFile::GetRecord(uint32_t number, ReadDirection direction) {
     if (number == 0) return nullptr;
-    if (number > m_header.nextRecordNumber) RaiseEngineError(err::RecordNotFound, FileName());
+    if (number > m_header.nextRecordNumber) RaiseEngineError(err::RecordNotFound, {.file = FileName()});
     TRecord* record = number == m_header.nextRecordNumber ? Append() : m_cache.Find(number);
     if (!record) record = ReadRun(number, direction);
-    if (record->pins >= kMaxPins) RaiseEngineError(err::RecordBuffersCorrupt, FileName());
+    if (record->pins >= kMaxPins) RaiseEngineError(err::RecordBuffersCorrupt, {.file = FileName()});
     ++record->pins;
     return record;
 }
@@ -398,7 +398,7 @@ TRecord* TDataFile::Append() {
     uint32_t number = m_header.nextRecordNumber;
     if (uint64_t{number} + 1 > kMaxRecordNumber ||
         uint64_t{number} * m_header.recordSize > kMaxDataBytes) {
-        RaiseEngineError(err::TableFull, FileName());
+        RaiseEngineError(err::TableFull, {.file = FileName()});
     }
     TRecord* record = TakeEntry(number);
     m_cache.MarkDirty(record);
@@ -428,7 +428,7 @@ TRecord* TDataFile::ReadRun(uint32_t number, ReadDirection direction) {
     std::vector<uint8_t> buffer(std::size_t{count} * recordSize);
     std::size_t got = ReadAt(RecordOffset(first), buffer.data(), buffer.size(), ShortReadsAllowed());
     uint32_t complete = static_cast<uint32_t>(got / recordSize);
-    if (number - first >= complete) RaiseEngineError(err::ReadError, FileName());
+    if (number - first >= complete) RaiseEngineError(err::ReadError, {.file = FileName()});
     m_lastRunFirst = first;
     m_lastRunLast = first + complete - 1;
 
@@ -439,7 +439,7 @@ TRecord* TDataFile::ReadRun(uint32_t number, ReadDirection direction) {
             if (m_cache.Contains(n)) continue;  // a cached copy may be dirty: it wins
             TRecord* entry = m_cache.Take(n, [this] { FlushRecords(); });
             if (!entry) {
-                if (n == number) RaiseEngineError(err::RecordBuffersCorrupt, FileName());
+                if (n == number) RaiseEngineError(err::RecordBuffersCorrupt, {.file = FileName()});
                 continue;
             }
             std::memcpy(entry->image.data(), buffer.data() + std::size_t{i} * recordSize, recordSize);
@@ -453,7 +453,7 @@ TRecord* TDataFile::ReadRun(uint32_t number, ReadDirection direction) {
     }
     for (TRecord* r : placed) r->runMark = false;
     TRecord* record = m_cache.Find(number);
-    if (!record) RaiseEngineError(err::RecordBuffersCorrupt, FileName());
+    if (!record) RaiseEngineError(err::RecordBuffersCorrupt, {.file = FileName()});
     return record;
 }
 
@@ -489,7 +489,7 @@ void TDataFile::ScanRecords(const std::vector<uint32_t>& wanted,
             dirty = m_cache.WritableDirty(true);
         }
         const uint32_t complete = static_cast<uint32_t>(got / recordSize);
-        if (complete == 0) RaiseEngineError(err::ReadError, FileName());
+        if (complete == 0) RaiseEngineError(err::ReadError, {.file = FileName()});
         std::size_t nextDirty = 0;
         for (; at < wanted.size() && wanted[at] < first + complete; ++at) {
             const uint32_t n = wanted[at];
@@ -546,10 +546,10 @@ void TDataFile::ReloadHeader() {
     uint8_t raw[kDataHeaderSize];
     ReadAt(0, raw, sizeof raw);
     DataHeader fresh = DataHeader::Decode(raw);
-    if (fresh.version != kFormatVersion) RaiseEngineError(err::WrongVersion, FileName());
+    if (fresh.version != kFormatVersion) RaiseEngineError(err::WrongVersion, {.file = FileName()});
     if (fresh.recordSize != m_header.recordSize || fresh.fieldCount != m_header.fieldCount ||
         fresh.freeRecordHead >= fresh.nextRecordNumber) {
-        RaiseEngineError(err::HeaderCorrupt, FileName());
+        RaiseEngineError(err::HeaderCorrupt, {.file = FileName()});
     }
     m_header = fresh;
     m_headerChanged = false;
@@ -557,8 +557,8 @@ void TDataFile::ReloadHeader() {
 }
 
 void TDataFile::Empty() {
-    if (!Exclusive()) RaiseEngineError(err::MustBeExclusive, FileName());
-    if (ReadOnly()) RaiseEngineError(err::AccessDenied, FileName());
+    if (!Exclusive()) RaiseEngineError(err::MustBeExclusive, {.file = FileName()});
+    if (ReadOnly()) RaiseEngineError(err::AccessDenied, {.file = FileName()});
     Truncate(DataStart());
     m_header.changeCount = 0;
     m_header.freeRecordHead = 0;

@@ -32,7 +32,7 @@ void TDataFile::FileLockWithRetry(TFileHandler& file, int64_t offset, int64_t le
         if (file.Lock(offset, length, shared)) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(locks::kFileLockWaitMs));
     }
-    RaiseEngineError(err::LockFailure, FileName());
+    RaiseEngineError(err::LockFailure, {.file = FileName()});
 }
 
 void TDataFile::TakeReadLocks() {
@@ -44,7 +44,7 @@ void TDataFile::TakeReadLocks() {
             m_indexReadByte = byte;
             break;
         }
-        if (attempt >= locks::kFileLockRetries) RaiseEngineError(err::LockFailure, FileName());
+        if (attempt >= locks::kFileLockRetries) RaiseEngineError(err::LockFailure, {.file = FileName()});
         std::this_thread::sleep_for(std::chrono::milliseconds(locks::kFileLockWaitMs));
     }
     if (!m_blob) return;
@@ -57,7 +57,7 @@ void TDataFile::TakeReadLocks() {
         if (attempt >= locks::kFileLockRetries) {
             m_index->Unlock(m_indexReadByte, 1);
             m_indexReadByte = 0;
-            RaiseEngineError(err::LockFailure, FileName());
+            RaiseEngineError(err::LockFailure, {.file = FileName()});
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(locks::kFileLockWaitMs));
     }
@@ -69,7 +69,7 @@ void TDataFile::DropReadLocks() {
     if (m_indexReadByte) ok = m_index->Unlock(m_indexReadByte, 1) && ok;
     m_blobReadByte = 0;
     m_indexReadByte = 0;
-    if (!ok) RaiseEngineError(err::LockFailure, FileName());
+    if (!ok) RaiseEngineError(err::LockFailure, {.file = FileName()});
 }
 
 void TDataFile::BeginRead() {
@@ -127,7 +127,7 @@ void TDataFile::RetakeReadBytes() {
 }
 
 void TDataFile::BeginWrite() {
-    if (ReadOnly()) RaiseEngineError(err::AccessDenied, FileName());
+    if (ReadOnly()) RaiseEngineError(err::AccessDenied, {.file = FileName()});
     ++m_writeDepth;
     if (m_writeDepth > 1) return;
     if (!UsesLocks()) {
@@ -183,7 +183,7 @@ void TDataFile::EndWrite() {
     try {
         // Every header gets a new change count, so other users notice any change
         // with the first counter they compare and drop what they cached.
-        if (m_journal.Failed()) RaiseEngineError(err::WriteError, FileName());
+        if (m_journal.Failed()) RaiseEngineError(err::WriteError, {.file = FileName()});
         JournalPendingWrites(false, true);
         FlushRecords();
         WriteHeader(true);
@@ -229,7 +229,7 @@ void TDataFile::ReleaseWriteLocks(std::exception_ptr failure) {
     ok = Unlock(locks::kWriteSemaphore, 1) && ok;
     RetakeReadBytes();
     if (failure) std::rethrow_exception(failure);
-    if (!ok) RaiseEngineError(err::LockFailure, FileName());
+    if (!ok) RaiseEngineError(err::LockFailure, {.file = FileName()});
 }
 
 bool TDataFile::HoldsRecordLock(uint32_t number) const {
@@ -241,7 +241,7 @@ void TDataFile::LockRecord(uint32_t number) {
     int64_t offset = locks::RecordLockOffset(number);
     for (int failures = 0;;) {
         if (Lock(offset, 1)) break;
-        if (++failures > m_lockRetryCount) RaiseEngineError(err::RecordInUse, FileName());
+        if (++failures > m_lockRetryCount) RaiseEngineError(err::RecordInUse, {.file = FileName()});
         PollWait(m_lockWaitTime);
     }
     m_recordLocks.push_back(number);
@@ -251,14 +251,14 @@ void TDataFile::UnlockRecord(uint32_t number) {
     auto it = std::find(m_recordLocks.begin(), m_recordLocks.end(), number);
     if (it == m_recordLocks.end()) return;
     m_recordLocks.erase(it);
-    if (!Unlock(locks::RecordLockOffset(number), 1)) RaiseEngineError(err::CannotUnlock, FileName());
+    if (!Unlock(locks::RecordLockOffset(number), 1)) RaiseEngineError(err::CannotUnlock, {.file = FileName()});
 }
 
 void TDataFile::LockTable() {
     if (!UsesLocks() || m_tableLocked) return;
     for (int failures = 0;;) {
         if (Lock(locks::kTableLock, locks::kTableLockLength)) break;
-        if (++failures > m_lockRetryCount) RaiseEngineError(err::TableLocked, FileName());
+        if (++failures > m_lockRetryCount) RaiseEngineError(err::TableLocked, {.file = FileName()});
         PollWait(m_lockWaitTime);
     }
     m_tableLocked = true;
@@ -278,7 +278,7 @@ void TDataFile::LockTable() {
 void TDataFile::UnlockTable() {
     if (!m_tableLocked) return;
     m_tableLocked = false;
-    if (!Unlock(locks::kTableLock, locks::kTableLockLength)) RaiseEngineError(err::CannotUnlock, FileName());
+    if (!Unlock(locks::kTableLock, locks::kTableLockLength)) RaiseEngineError(err::CannotUnlock, {.file = FileName()});
     // Record locks held inside the table range went with it; take them again.
     for (uint32_t number : m_recordLocks) Lock(locks::RecordLockOffset(number), 1);
 }

@@ -61,7 +61,7 @@ void TDataFile::WriteOpenBlobsInto(uint32_t number, uint8_t* image) {
 }
 
 uint32_t TDataFile::InsertRecord(std::vector<uint8_t>& image) {
-    if (ReadOnly()) RaiseEngineError(err::AccessDenied, FileName());
+    if (ReadOnly()) RaiseEngineError(err::AccessDenied, {.file = FileName()});
     image.resize(ImageSize());
     uint32_t number = NextInsertNumber();
     uint32_t id = m_header.lastRecordId >= kMaxRecordId ? 1 : m_header.lastRecordId + 1;
@@ -88,7 +88,7 @@ uint32_t TDataFile::InsertRecord(std::vector<uint8_t>& image) {
         RecordPin old(*this, GetRecord(number));
         uint32_t link = GetU32(old->image.data() + 1);
         if (old->image[0] != kRecordDeleted || link >= m_header.nextRecordNumber || link == number) {
-            RaiseEngineError(err::HeaderCorrupt, FileName());
+            RaiseEngineError(err::HeaderCorrupt, {.file = FileName()});
         }
         oldId = RecordId(old->image.data());
         newFreeHead = link;
@@ -134,10 +134,10 @@ uint32_t TDataFile::InsertRecord(std::vector<uint8_t>& image) {
 }
 
 void TDataFile::UpdateRecord(uint32_t number, std::vector<uint8_t>& image) {
-    if (ReadOnly()) RaiseEngineError(err::AccessDenied, FileName());
+    if (ReadOnly()) RaiseEngineError(err::AccessDenied, {.file = FileName()});
     image.resize(ImageSize());
     RecordPin record(*this, GetRecord(number));
-    if (!record.get() || record->image[0] != kRecordInUse) RaiseEngineError(err::RecordNotFound, FileName());
+    if (!record.get() || record->image[0] != kRecordInUse) RaiseEngineError(err::RecordNotFound, {.file = FileName()});
     std::memcpy(image.data(), record->image.data(), kRecordHeaderSize);
     CheckRequired(image.data());
 
@@ -177,9 +177,9 @@ void TDataFile::UpdateRecord(uint32_t number, std::vector<uint8_t>& image) {
 }
 
 void TDataFile::DeleteRecord(uint32_t number, const std::vector<int>& slotsWithoutKey) {
-    if (ReadOnly()) RaiseEngineError(err::AccessDenied, FileName());
+    if (ReadOnly()) RaiseEngineError(err::AccessDenied, {.file = FileName()});
     RecordPin record(*this, GetRecord(number));
-    if (!record.get() || record->image[0] != kRecordInUse) RaiseEngineError(err::RecordNotFound, FileName());
+    if (!record.get() || record->image[0] != kRecordInUse) RaiseEngineError(err::RecordNotFound, {.file = FileName()});
     const uint8_t* image = record->image.data();
 
     for (uint32_t slot = 0; slot < SlotCount(); ++slot) {

@@ -1,7 +1,8 @@
-// The engine's numbered errors: the exception, the process-wide error context
-// and the message text of every code.
+// The engine's numbered errors: the exception with the context it was raised
+// in, and the message text of every code.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,8 @@
 
 namespace larch {
 
-// Error codes raised by the engine. The texts are in engine_error.cpp.
+// Error codes raised by the engine. Each has one text, in engine_error.cpp,
+// keyed by these names.
 namespace err {
 constexpr int BeginningOfFile = 8705;
 constexpr int EndOfFile = 8706;
@@ -83,6 +85,17 @@ constexpr int UnsupportedCompression = 12036;
 // Longest message text of an error entry; longer texts are cut.
 constexpr std::size_t kMaxErrorText = 127;
 
+// What an error names besides its code; each text takes what it needs.
+// Raise with designated initialisers: {.file = FileName(), .field = name}.
+// (The members' own initialisers let a raise name only what it has.)
+struct ErrorContext {
+    std::string file{};
+    std::string field{};
+    std::string index{};
+    std::string detail{};
+    int osError = 0;  // errno, kept only for errors mapped from a file operation
+};
+
 // One entry of an engine error.
 struct TLarchError {
     int ErrorCode = 0;
@@ -93,30 +106,32 @@ struct TLarchError {
 // entry; its what() is "Larch Engine Error # <code> <entry message>".
 class ELarchEngineError : public hollin::EDatabaseError {
 public:
-    ELarchEngineError(int code, const std::string& entryMessage);
+    ELarchEngineError(int code, ErrorContext context);
 
     const std::vector<TLarchError>& Errors() const { return m_errors; }
     int ErrorCode() const { return m_errors.front().ErrorCode; }
     const std::string& EntryMessage() const { return m_errors.front().Message; }
+    // The file, field, index and detail the error was raised with.
+    const ErrorContext& Context() const { return m_context; }
 
 private:
     std::vector<TLarchError> m_errors;
+    ErrorContext m_context;
 };
 
-// What the engine records about the error it raises last.
-struct ErrorContext {
-    int code = 0;
-    int osError = 0;  // errno, kept only for errors mapped from a file operation
-    std::string file;
-    std::string field;
-    std::string index;
-    std::string detail;
+// One code's text pattern: {file} {field} {index} {detail} {oserror} stand
+// for the context's parts.
+struct CodeText {
+    int code;
+    const char* pattern;
 };
+
+// Every code's text, in code order.
+std::span<const CodeText> ErrorTexts();
 
 // The message text of `code` for `context`, cut to kMaxErrorText characters.
 std::string ErrorText(int code, const ErrorContext& context);
 
-// Clears the process-wide context, stores the code and texts and throws.
 // Whether code says a table file is damaged (its header, records, blobs or
 // index pages): such a table can be rebuilt by RepairTable.
 inline bool IsCorruptionCode(int code) {
@@ -124,10 +139,7 @@ inline bool IsCorruptionCode(int code) {
            code == err::IndexBuffersCorrupt;
 }
 
-[[noreturn]] void RaiseEngineError(int code, const std::string& file = {},
-                                   const std::string& field = {},
-                                   const std::string& detail = {},
-                                   const std::string& index = {});
+[[noreturn]] void RaiseEngineError(int code, ErrorContext context = {});
 
 // Maps errno of a failed open, create or copy to an engine code.
 int MapOsError(int osError);
@@ -135,8 +147,5 @@ int MapOsError(int osError);
 // Raises the mapped code of a failed file operation, keeping errno in the
 // context (shown by the text of 11047).
 [[noreturn]] void RaiseOsError(int osError, const std::string& file);
-
-// A copy of the process-wide context of the last raised error.
-ErrorContext LastErrorContext();
 
 }  // namespace larch

@@ -60,7 +60,7 @@ TFileHandler::~TFileHandler() { CloseHandle(); }
 std::string TFileHandler::MakeFileName(const std::string& name) const { return name; }
 
 void TFileHandler::CheckClosed(bool changing) const {
-    if (changing && IsOpen()) RaiseEngineError(err::AlreadyInUse, m_fileName);
+    if (changing && IsOpen()) RaiseEngineError(err::AlreadyInUse, {.file = m_fileName});
 }
 
 void TFileHandler::SetFileName(const std::string& name) {
@@ -105,7 +105,7 @@ void TFileHandler::TakeShareLock() {
     if (!OfdLock(m_fd, type, kShareLockOffset, 1)) {
         int error = errno;
         CloseHandle();
-        if (error == EAGAIN || error == EACCES) RaiseEngineError(err::AccessDenied, m_fileName);
+        if (error == EAGAIN || error == EACCES) RaiseEngineError(err::AccessDenied, {.file = m_fileName});
         RaiseOsError(error, m_fileName);
     }
 }
@@ -166,7 +166,7 @@ void TFileHandler::Close() { CloseHandle(); }
 
 void TFileHandler::CreateHandle() {
     CheckClosed(true);
-    if (!m_exclusive) RaiseEngineError(err::MustBeExclusive, m_fileName);
+    if (!m_exclusive) RaiseEngineError(err::MustBeExclusive, {.file = m_fileName});
     std::string path = DiskPath();
     if (!m_exactName && !PathExists(path)) path = m_fileName;  // new files take the name as given
     // The file is emptied only once the exclusive lock is held: a table that
@@ -190,7 +190,7 @@ void TFileHandler::Create() { CreateHandle(); }
 void TFileHandler::Delete() {
     CheckClosed(true);
     if (::unlink(DiskPath().c_str()) != 0) {
-        RaiseEngineError(err::CannotDelete, m_fileName);
+        RaiseEngineError(err::CannotDelete, {.file = m_fileName});
     }
 }
 
@@ -198,7 +198,7 @@ void TFileHandler::Rename(const std::string& newName) {
     CheckClosed(true);
     std::string target = MakeFileName(newName);
     if (::rename(DiskPath().c_str(), target.c_str()) != 0) {
-        RaiseEngineError(err::UnknownOsError, m_fileName);
+        RaiseEngineError(err::UnknownOsError, {.file = m_fileName});
     }
     m_fileName = target;
 }
@@ -215,7 +215,7 @@ void TFileHandler::CopyTo(const std::string& destination) {
             std::size_t done = 0;
             while (done < got) {
                 ssize_t n = ::write(out, piece.data() + done, got - done);
-                if (n <= 0) RaiseEngineError(err::WriteError, destination);
+                if (n <= 0) RaiseEngineError(err::WriteError, {.file = destination});
                 done += static_cast<std::size_t>(n);
             }
             offset += static_cast<int64_t>(got);
@@ -239,7 +239,7 @@ void TFileHandler::CopyFrom(const std::string& source) {
             std::size_t got = 0;
             while (got < piece.size()) {
                 ssize_t n = ::read(in, piece.data() + got, piece.size() - got);
-                if (n < 0) RaiseEngineError(err::ReadError, source);
+                if (n < 0) RaiseEngineError(err::ReadError, {.file = source});
                 if (n == 0) break;
                 got += static_cast<std::size_t>(n);
             }
@@ -255,7 +255,7 @@ void TFileHandler::CopyFrom(const std::string& source) {
 }
 
 int64_t TFileHandler::Seek(int64_t offset, int origin) {
-    if (!IsOpen()) RaiseEngineError(err::InvalidHandle, m_fileName);
+    if (!IsOpen()) RaiseEngineError(err::InvalidHandle, {.file = m_fileName});
     if (origin == 1) {
         m_position += offset;
     } else if (origin == 2) {
@@ -288,11 +288,11 @@ void TFileHandler::Write(const void* buffer, std::size_t count) {
 
 void TFileHandler::Fail(int code) {
     if (m_journal) m_journal->NoteFailure();
-    RaiseEngineError(code, m_fileName);
+    RaiseEngineError(code, {.file = m_fileName});
 }
 
 std::size_t TFileHandler::ReadAt(int64_t offset, void* buffer, std::size_t count, bool allowShort) {
-    if (!IsOpen()) RaiseEngineError(err::InvalidHandle, m_fileName);
+    if (!IsOpen()) RaiseEngineError(err::InvalidHandle, {.file = m_fileName});
     std::size_t allowed = count;
     if (CheckFileFault(FileOp::Read, m_fileName, allowed) != 0) Fail(err::ReadError);
     std::size_t done = 0;
@@ -312,15 +312,15 @@ std::size_t TFileHandler::ReadAt(int64_t offset, void* buffer, std::size_t count
 }
 
 void TFileHandler::WriteAt(int64_t offset, const void* buffer, std::size_t count) {
-    if (!IsOpen()) RaiseEngineError(err::InvalidHandle, m_fileName);
-    if (m_readOnly) RaiseEngineError(err::AccessDenied, m_fileName);
+    if (!IsOpen()) RaiseEngineError(err::InvalidHandle, {.file = m_fileName});
+    if (m_readOnly) RaiseEngineError(err::AccessDenied, {.file = m_fileName});
     if (m_journal) m_journal->BeforeWrite(m_journalFile, offset, count);
     if (!WriteThroughSeam(m_fd, offset, buffer, count, m_fileName, &m_writeCalls)) Fail(err::WriteError);
 }
 
 void TFileHandler::Truncate(int64_t length) {
-    if (!IsOpen()) RaiseEngineError(err::InvalidHandle, m_fileName);
-    if (m_readOnly) RaiseEngineError(err::AccessDenied, m_fileName);
+    if (!IsOpen()) RaiseEngineError(err::InvalidHandle, {.file = m_fileName});
+    if (m_readOnly) RaiseEngineError(err::AccessDenied, {.file = m_fileName});
     if (m_journal) m_journal->BeforeTruncate(m_journalFile, length);
     std::size_t none = 0;
     if (CheckFileFault(FileOp::Truncate, m_fileName, none) != 0) Fail(err::WriteError);

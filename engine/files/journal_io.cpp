@@ -68,7 +68,7 @@ bool Exists(const std::string& path) {
 void Truncate(int fd, int64_t length, const std::string& path) {
     std::size_t none = 0;
     const int fault = CheckFileFault(FileOp::Truncate, path, none);
-    if (fault != 0 || ::ftruncate(fd, static_cast<off_t>(length)) != 0) RaiseEngineError(err::WriteError, path);
+    if (fault != 0 || ::ftruncate(fd, static_cast<off_t>(length)) != 0) RaiseEngineError(err::WriteError, {.file = path});
 }
 
 void ApplyRegions(int journal, const uint8_t* header, const std::string& dataPath) {
@@ -219,7 +219,7 @@ int OpenLocked(const std::string& path) {
         if (fd < 0) RaiseOsError(errno, path);
         if (!Lock(fd, F_WRLCK, true)) {
             ::close(fd);
-            RaiseEngineError(err::LockFailure, path);
+            RaiseEngineError(err::LockFailure, {.file = path});
         }
         if (StillNamed(fd, path)) return fd;
         ::close(fd);  // removed by its last user meanwhile: open the new one
@@ -253,12 +253,12 @@ int OpenHot(const std::string& path) {
         if (fd < 0) return -1;
         const bool hot = Lock(fd, F_RDLCK, true) && StillNamed(fd, path) && HasValidHeader(fd);
         ::close(fd);
-        if (hot) RaiseEngineError(err::AccessDenied, path);
+        if (hot) RaiseEngineError(err::AccessDenied, {.file = path});
         return -1;
     }
     if (!Lock(fd, F_WRLCK, true)) {
         ::close(fd);
-        RaiseEngineError(err::LockFailure, path);
+        RaiseEngineError(err::LockFailure, {.file = path});
     }
     // A journal its last user removed while we waited is no longer ours to apply.
     if (!StillNamed(fd, path)) {
@@ -269,13 +269,13 @@ int OpenHot(const std::string& path) {
 }
 
 void WriteAll(int fd, int64_t offset, const void* data, std::size_t count, const std::string& path) {
-    if (!WriteThroughSeam(fd, offset, data, count, path)) RaiseEngineError(err::WriteError, path);
+    if (!WriteThroughSeam(fd, offset, data, count, path)) RaiseEngineError(err::WriteError, {.file = path});
 }
 
 void Sync(int fd, const std::string& path) {
     std::size_t none = 0;
     const int fault = CheckFileFault(FileOp::Sync, path, none);
-    if (fault != 0 || ::fdatasync(fd) != 0) RaiseEngineError(err::WriteError, path);
+    if (fault != 0 || ::fdatasync(fd) != 0) RaiseEngineError(err::WriteError, {.file = path});
 }
 
 void SyncFolderOf(const std::string& path) noexcept {

@@ -85,7 +85,7 @@ void TTableJournal::Start() {
     // The journal kept open from earlier writes is used again while it still
     // bears its name; its last user may have removed it meanwhile.
     if (m_fd >= 0) {
-        if (!journal_io::LockWait(m_fd)) RaiseEngineError(err::LockFailure, m_path);
+        if (!journal_io::LockWait(m_fd)) RaiseEngineError(err::LockFailure, {.file = m_path});
         if (!journal_io::StillNamed(m_fd, m_path)) {
             ::close(m_fd);
             m_fd = -1;

@@ -16,7 +16,7 @@ namespace larch {
 
 void TIndexFile::SelectIndex(int slot) {
     if (slot < 0 || slot >= kIndexSlots || (slot != kPrimarySlot && !SlotUsed(slot))) {
-        RaiseEngineError(err::InvalidIndexName, ErrorFile(), {}, {}, std::to_string(slot));
+        RaiseEngineError(err::InvalidIndexName, {.file = ErrorFile(), .index = std::to_string(slot)});
     }
     m_activeSlot = slot;
     m_cursor = Cursor{};

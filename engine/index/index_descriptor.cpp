@@ -46,10 +46,10 @@ uint16_t ComputeKeyLength(const IndexDescriptor& index, const std::vector<FieldD
     for (int i = 0; i < count; ++i) {
         uint16_t number = index.fieldNumbers[i];
         if (number == 0 || number > fields.size()) {
-            RaiseEngineError(err::InvalidIndexField, {}, std::to_string(number), {}, index.name);
+            RaiseEngineError(err::InvalidIndexField, {.field = std::to_string(number), .index = index.name});
         }
         const FieldDescriptor& field = fields[number - 1];
-        if (field.IsBlob()) RaiseEngineError(err::InvalidIndexFieldType, {}, field.name, {}, index.name);
+        if (field.IsBlob()) RaiseEngineError(err::InvalidIndexFieldType, {.field = field.name, .index = index.name});
         length += StoredWidth(field.physType, field.size) + 1u;
     }
     if (!isPrimary && !index.unique) length += 4;

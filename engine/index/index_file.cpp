@@ -46,7 +46,7 @@ std::string TIndexFile::MakeFileName(const std::string& name) const { return Mak
 
 std::string TIndexFile::ErrorFile() const { return m_dataFileName.empty() ? FileName() : m_dataFileName; }
 
-void TIndexFile::RaiseCorruptPage() const { RaiseEngineError(err::IndexBuffersCorrupt, ErrorFile()); }
+void TIndexFile::RaiseCorruptPage() const { RaiseEngineError(err::IndexBuffersCorrupt, {.file = ErrorFile()}); }
 
 void TIndexFile::SetDataFileName(const std::string& path) { m_dataFileName = path; }
 
@@ -64,20 +64,20 @@ void TIndexFile::SetFields(const std::vector<FieldDescriptor>* fields) {
 
 void TIndexFile::Create(const IndexDescriptor& primary, const std::vector<IndexDescriptor>& secondaries) {
     CheckClosed(true);
-    if (!Exclusive()) RaiseEngineError(err::MustBeExclusive, ErrorFile());
+    if (!Exclusive()) RaiseEngineError(err::MustBeExclusive, {.file = ErrorFile()});
     if (secondaries.size() > static_cast<std::size_t>(kMaxSecondaryIndexes)) {
-        RaiseEngineError(err::IndexLimits, ErrorFile());
+        RaiseEngineError(err::IndexLimits, {.file = ErrorFile()});
     }
     std::vector<const IndexDescriptor*> checked{&primary};
     for (const IndexDescriptor& d : secondaries) checked.push_back(&d);
     for (std::size_t i = 0; i < checked.size(); ++i) {
         const IndexDescriptor& d = *checked[i];
         if (i == 0 && d.fieldCount == 0) continue;  // no primary index
-        if (d.fieldCount > kMaxIndexFields) RaiseEngineError(err::IndexLimits, ErrorFile());
+        if (d.fieldCount > kMaxIndexFields) RaiseEngineError(err::IndexLimits, {.file = ErrorFile()});
         if (d.keyLength == 0 || d.keyLength > kMaxKeyLength) {
-            RaiseEngineError(err::InvalidKeySize, ErrorFile(), {}, {}, i == 0 ? "Primary" : d.name);
+            RaiseEngineError(err::InvalidKeySize, {.file = ErrorFile(), .index = i == 0 ? "Primary" : d.name});
         }
-        if (d.compression != 0) RaiseEngineError(err::UnsupportedCompression, ErrorFile());
+        if (d.compression != 0) RaiseEngineError(err::UnsupportedCompression, {.file = ErrorFile()});
     }
 
     ResetState();
@@ -167,15 +167,15 @@ void TIndexFile::ResetState() {
 void TIndexFile::ReadHeader() {
     std::array<uint8_t, kIndexHeaderSize> image{};
     if (ReadAt(0, image.data(), image.size(), true) < image.size()) {
-        RaiseEngineError(err::HeaderCorrupt, ErrorFile());
+        RaiseEngineError(err::HeaderCorrupt, {.file = ErrorFile()});
     }
-    if (image[kVersionAt] != kIndexFileVersion) RaiseEngineError(err::WrongVersion, ErrorFile());
+    if (image[kVersionAt] != kIndexFileVersion) RaiseEngineError(err::WrongVersion, {.file = ErrorFile()});
 
     uint32_t nextPage = GetU32(image.data() + kNextPageAt);
     int secondaryCount = image[kSecondaryCountAt];
     bool noPrimary = image[kNoPrimaryAt] != 0;
     if (secondaryCount > kMaxSecondaryIndexes || nextPage < kPageSize || nextPage % kPageSize != 0) {
-        RaiseEngineError(err::HeaderCorrupt, ErrorFile());
+        RaiseEngineError(err::HeaderCorrupt, {.file = ErrorFile()});
     }
     std::array<IndexDescriptor, kIndexSlots> descriptors;
     for (int slot = 0; slot < kIndexSlots; ++slot) {
@@ -184,7 +184,7 @@ void TIndexFile::ReadHeader() {
     for (int slot = 0; slot < kIndexSlots; ++slot) {
         if (!SlotUsedIn(slot, secondaryCount, noPrimary)) continue;
         const IndexDescriptor& d = descriptors[slot];
-        if (d.compression >= 1 && d.compression <= 3) RaiseEngineError(err::UnsupportedCompression, ErrorFile());
+        if (d.compression >= 1 && d.compression <= 3) RaiseEngineError(err::UnsupportedCompression, {.file = ErrorFile()});
         bool sound = d.compression == 0 && d.keyLength != 0 && d.keyLength <= kMaxKeyLength &&
                      d.fieldCount <= kMaxIndexFields && IsPageOrZero(d.rootPage, nextPage) &&
                      IsPageOrZero(d.freePageHead, nextPage);
@@ -193,7 +193,7 @@ void TIndexFile::ReadHeader() {
         } else {
             sound = sound && d.fieldCount >= 1;
         }
-        if (!sound) RaiseEngineError(err::HeaderCorrupt, ErrorFile());
+        if (!sound) RaiseEngineError(err::HeaderCorrupt, {.file = ErrorFile()});
     }
 
     m_header = image;
@@ -213,14 +213,14 @@ void TIndexFile::CheckFieldsMatch() const {
         uint32_t length = 0;
         for (int i = 0; i < d.fieldCount; ++i) {
             uint16_t number = d.fieldNumbers[i];
-            if (number == 0 || number > m_fields->size()) RaiseEngineError(err::HeaderCorrupt, ErrorFile());
+            if (number == 0 || number > m_fields->size()) RaiseEngineError(err::HeaderCorrupt, {.file = ErrorFile()});
             const FieldDescriptor& field = (*m_fields)[number - 1];
             uint8_t width = StoredWidth(field.physType, field.size);
-            if (field.IsBlob() || width == 0) RaiseEngineError(err::HeaderCorrupt, ErrorFile());
+            if (field.IsBlob() || width == 0) RaiseEngineError(err::HeaderCorrupt, {.file = ErrorFile()});
             length += width + 1u;
         }
         if (slot != kPrimarySlot && !d.unique) length += 4;
-        if (length != d.keyLength) RaiseEngineError(err::HeaderCorrupt, ErrorFile());
+        if (length != d.keyLength) RaiseEngineError(err::HeaderCorrupt, {.file = ErrorFile()});
     }
 }
 
@@ -296,7 +296,7 @@ void TIndexFile::SetRecordCount(uint32_t count) {
 }
 
 const IndexDescriptor& TIndexFile::Descriptor(int slot) const {
-    if (slot < 0 || slot >= kIndexSlots) RaiseEngineError(err::InvalidIndexName, ErrorFile());
+    if (slot < 0 || slot >= kIndexSlots) RaiseEngineError(err::InvalidIndexName, {.file = ErrorFile()});
     return m_descriptors[slot];
 }
 
@@ -305,12 +305,12 @@ bool TIndexFile::SlotUsed(int slot) const { return SlotUsedIn(slot, m_secondaryC
 void TIndexFile::CheckWritable() const {
     // Changes are kept in the cache until written, so a read-only file
     // refuses them at once rather than losing them at close.
-    if (!IsOpen()) RaiseEngineError(err::InvalidHandle, ErrorFile());
-    if (ReadOnly()) RaiseEngineError(err::AccessDenied, ErrorFile());
+    if (!IsOpen()) RaiseEngineError(err::InvalidHandle, {.file = ErrorFile()});
+    if (ReadOnly()) RaiseEngineError(err::AccessDenied, {.file = ErrorFile()});
 }
 
 void TIndexFile::CheckSlot(int slot) const {
-    if (!SlotUsed(slot)) RaiseEngineError(err::InvalidIndexName, ErrorFile(), {}, {}, std::to_string(slot));
+    if (!SlotUsed(slot)) RaiseEngineError(err::InvalidIndexName, {.file = ErrorFile(), .index = std::to_string(slot)});
 }
 
 int TIndexFile::FindIndex(const std::string& name) const {
@@ -347,7 +347,7 @@ void TIndexFile::Empty() {
 
 bool TIndexFile::CheckChangeCount() {
     uint8_t count[4];
-    if (ReadAt(0, count, sizeof count, true) < sizeof count) RaiseEngineError(err::HeaderCorrupt, ErrorFile());
+    if (ReadAt(0, count, sizeof count, true) < sizeof count) RaiseEngineError(err::HeaderCorrupt, {.file = ErrorFile()});
     if (GetU32(count) == m_changeCount) return false;
     ReadHeader();
     DropCaches();

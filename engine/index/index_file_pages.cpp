@@ -17,7 +17,7 @@ std::unique_ptr<TPage> TIndexFile::ReadPage(int slot, uint32_t offset) {
     uint8_t image[kPageSize];
     std::size_t got = ReadAt(offset, image, sizeof image, true);
     if (got < sizeof image) {
-        if (!ShortReadsAllowed() && !m_inTransaction) RaiseEngineError(err::ReadError, ErrorFile());
+        if (!ShortReadsAllowed() && !m_inTransaction) RaiseEngineError(err::ReadError, {.file = ErrorFile()});
         std::memset(image + got, 0, sizeof image - got);
     }
     auto page = std::make_unique<TPage>(offset, KeyLengthOf(slot));
@@ -101,7 +101,7 @@ PageRef TIndexFile::NewPage(int slot) {
         return page;
     }
     uint32_t offset = m_nextPageOffset;
-    if (offset > kMaxPageOffset) RaiseEngineError(err::TableFull, ErrorFile());
+    if (offset > kMaxPageOffset) RaiseEngineError(err::TableFull, {.file = ErrorFile()});
     auto fresh = std::make_unique<TPage>(offset, KeyLengthOf(slot));
     fresh->dirty = true;
     TPage* page = m_caches[slot].Insert(std::move(fresh), [this](TPage& p) { WritePage(p); }, m_inTransaction);

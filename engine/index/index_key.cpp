@@ -85,7 +85,7 @@ const FieldDescriptor& KeyField(const IndexDescriptor& index, const std::vector<
                                 int position) {
     uint16_t number = index.fieldNumbers[position];
     if (number == 0 || number > fields.size()) {
-        RaiseEngineError(err::InvalidIndexField, {}, std::to_string(number), {}, index.name);
+        RaiseEngineError(err::InvalidIndexField, {.field = std::to_string(number), .index = index.name});
     }
     return fields[number - 1];
 }
@@ -112,7 +112,7 @@ void BuildKey(const IndexDescriptor& index, const std::vector<FieldDescriptor>& 
               bool appendRecordId, uint8_t* out) {
     int count = KeyFieldCount(index);
     std::size_t needed = FieldsLength(index, fields, count) + (appendRecordId ? 4 : 0);
-    if (needed != index.keyLength) RaiseEngineError(err::InvalidKeySize, {}, {}, {}, index.name);
+    if (needed != index.keyLength) RaiseEngineError(err::InvalidKeySize, {.index = index.name});
 
     uint8_t* p = out;
     for (int i = 0; i < count; ++i) {

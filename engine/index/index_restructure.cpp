@@ -16,7 +16,7 @@ constexpr std::size_t kDescriptorsAt = 14;
 
 void TIndexFile::OverwriteAttributes(int slot, const IndexDescriptor& from) {
     CheckWritable();
-    if (!Exclusive()) RaiseEngineError(err::MustBeExclusive, ErrorFile());
+    if (!Exclusive()) RaiseEngineError(err::MustBeExclusive, {.file = ErrorFile()});
     if (slot != kPrimarySlot) CheckSlot(slot);
     IndexDescriptor& d = m_descriptors[slot];
     d.name = from.name;
@@ -27,9 +27,9 @@ void TIndexFile::OverwriteAttributes(int slot, const IndexDescriptor& from) {
 std::vector<int> TIndexFile::ReplaceIndexes(const std::vector<IndexDescriptor>& indexes,
                                             const std::vector<int>& sources, bool clearSysDeleted) {
     CheckWritable();
-    if (!Exclusive()) RaiseEngineError(err::MustBeExclusive, ErrorFile());
+    if (!Exclusive()) RaiseEngineError(err::MustBeExclusive, {.file = ErrorFile()});
     if (indexes.empty() || indexes.size() > 1u + kMaxSecondaryIndexes || sources.size() != indexes.size()) {
-        RaiseEngineError(err::IndexLimits, ErrorFile());
+        RaiseEngineError(err::IndexLimits, {.file = ErrorFile()});
     }
     FlushPages();
 

@@ -145,7 +145,7 @@ bool TIndexFile::FindExact(int slot, const uint8_t* key, uint32_t* recordNumber)
 void TIndexFile::CheckDuplicate(int slot, const uint8_t* key) {
     CheckSlot(slot);
     if (FindExactAt(slot, key, nullptr, nullptr)) {
-        RaiseEngineError(err::DuplicateKey, ErrorFile(), {}, {}, IndexDisplayName(slot));
+        RaiseEngineError(err::DuplicateKey, {.file = ErrorFile(), .index = IndexDisplayName(slot)});
     }
 }
 

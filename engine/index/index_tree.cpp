@@ -93,7 +93,7 @@ void TIndexFile::CheckRoomForPages(int slot, int needed) {
     }
     if (needed > 0 &&
         static_cast<uint64_t>(m_nextPageOffset) + static_cast<uint64_t>(needed - 1) * kPageSize > kMaxPageOffset) {
-        RaiseEngineError(err::TableFull, ErrorFile());
+        RaiseEngineError(err::TableFull, {.file = ErrorFile()});
     }
 }
 
@@ -141,7 +141,7 @@ void TIndexFile::SplitUpward(int slot, const std::vector<PathStep>& path, PageRe
 
 void TIndexFile::RemoveFromTree(int slot, const uint8_t* key) {
     const uint16_t k = KeyLengthOf(slot);
-    auto missing = [&] { RaiseEngineError(err::KeyNotFound, ErrorFile(), {}, {}, IndexDisplayName(slot)); };
+    auto missing = [&] { RaiseEngineError(err::KeyNotFound, {.file = ErrorFile(), .index = IndexDisplayName(slot)}); };
     if (m_descriptors[slot].rootPage == 0) missing();
     std::vector<PathStep> path;
     uint64_t before = 0;

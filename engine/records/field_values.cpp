@@ -146,18 +146,18 @@ void ApplyFieldDefaults(const std::vector<FieldDescriptor>& fields, uint8_t* ima
 
 void CheckFieldValue(const FieldDescriptor& f, const uint8_t* image, const std::string& file) {
     if (FieldIsNull(f, image)) {
-        if (f.required) RaiseEngineError(err::ValueRequired, file, f.name);
+        if (f.required) RaiseEngineError(err::ValueRequired, {.file = file, .field = f.name});
         return;
     }
     if ((f.minimum.empty() && f.maximum.empty()) || f.IsBlob()) return;
     const uint8_t* value = FieldBytes(f, image);
     if (!f.minimum.empty()) {
         auto low = ParseFieldValue(f, f.minimum, true);
-        if (low && CompareFieldValues(f, value, low->data()) < 0) RaiseEngineError(err::BelowMinimum, file, f.name);
+        if (low && CompareFieldValues(f, value, low->data()) < 0) RaiseEngineError(err::BelowMinimum, {.file = file, .field = f.name});
     }
     if (!f.maximum.empty()) {
         auto high = ParseFieldValue(f, f.maximum, true);
-        if (high && CompareFieldValues(f, value, high->data()) > 0) RaiseEngineError(err::AboveMaximum, file, f.name);
+        if (high && CompareFieldValues(f, value, high->data()) > 0) RaiseEngineError(err::AboveMaximum, {.file = file, .field = f.name});
     }
 }
 

@@ -32,8 +32,8 @@ void CreateTableFiles(const std::string& dataPath, const hollin::TFieldDefs& fie
                       const TableFileOptions& options) {
     TDataFile file;
     PrepareExclusive(file, dataPath, options);
-    if (!file.Exclusive()) RaiseEngineError(err::MustBeExclusive, file.FileName());
-    if (file.ReadOnly()) RaiseEngineError(err::AccessDenied, file.FileName());
+    if (!file.Exclusive()) RaiseEngineError(err::MustBeExclusive, {.file = file.FileName()});
+    if (file.ReadOnly()) RaiseEngineError(err::AccessDenied, {.file = file.FileName()});
     const TableSettings settings = CreateTableSettings();
     TableDefinition def = BuildCreateDefinition(fieldDefs, indexDefs);
     ValidateDefinition(def, settings, file.FileName());
@@ -47,7 +47,7 @@ void EmptyTableFiles(const std::string& dataPath, const TableFileOptions& option
     // A file without write permission opens read-only.
     if (file.ReadOnly()) {
         file.Close();
-        RaiseEngineError(err::AccessDenied, file.FileName());
+        RaiseEngineError(err::AccessDenied, {.file = file.FileName()});
     }
     file.Empty();
     file.Close();

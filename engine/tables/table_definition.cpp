@@ -82,18 +82,18 @@ void CheckFields(TableDefinition& def, const std::string& file) {
         FieldDescriptor& f = def.fields[i];
         const std::string given = f.name;
         f.name = std::string(hollin::Trim(f.name, hollin::kSpaces).substr(0, kMaxNameLength));
-        if (f.name.empty() || !StartsWithLetter(f.name)) RaiseEngineError(err::InvalidFieldName, file, given);
+        if (f.name.empty() || !StartsWithLetter(f.name)) RaiseEngineError(err::InvalidFieldName, {.file = file, .field = given});
         for (std::size_t j = 0; j < i; ++j) {
-            if (hollin::SameName(def.fields[j].name, f.name)) RaiseEngineError(err::InvalidFieldName, file, given);
+            if (hollin::SameName(def.fields[j].name, f.name)) RaiseEngineError(err::InvalidFieldName, {.file = file, .field = given});
         }
         if (f.number == 0 || !numbers.insert(f.number).second || f.physType == 0) {
-            RaiseEngineError(err::InvalidFieldDefinition, file, f.name);
+            RaiseEngineError(err::InvalidFieldDefinition, {.file = file, .field = f.name});
         }
         int size = def.givenSizes[i];
         if (SizedType(f.physType)) {
-            if (size < 1 || size > kMaxSize) RaiseEngineError(err::InvalidFieldDefinition, file, f.name);
+            if (size < 1 || size > kMaxSize) RaiseEngineError(err::InvalidFieldDefinition, {.file = file, .field = f.name});
         } else if (f.physType == phys::Bcd) {
-            if (size < 0 || size > kMaxBcdScale) RaiseEngineError(err::InvalidFieldDefinition, file, f.name);
+            if (size < 0 || size > kMaxBcdScale) RaiseEngineError(err::InvalidFieldDefinition, {.file = file, .field = f.name});
             f.size = 0;
         } else {
             f.size = 0;
@@ -102,7 +102,7 @@ void CheckFields(TableDefinition& def, const std::string& file) {
         f.width = StoredWidth(f.physType, f.size);
         for (const std::string* text : {&f.defaultValue, &f.minimum, &f.maximum}) {
             if (!text->empty() && !ParseFieldValue(f, *text, true)) {
-                RaiseEngineError(err::InvalidValidityCheck, file, f.name, *text);
+                RaiseEngineError(err::InvalidValidityCheck, {.file = file, .field = f.name, .detail = *text});
             }
         }
     }
@@ -119,16 +119,16 @@ void CheckIndexes(TableDefinition& def, const std::string& file) {
             continue;
         }
         if (!def.unknownFields[slot].empty()) {
-            RaiseEngineError(err::InvalidIndexField, file, def.unknownFields[slot], {}, display);
+            RaiseEngineError(err::InvalidIndexField, {.file = file, .field = def.unknownFields[slot], .index = display});
         }
-        if (d.fieldCount == 0) RaiseEngineError(err::InvalidIndexField, file, {}, {}, display);
+        if (d.fieldCount == 0) RaiseEngineError(err::InvalidIndexField, {.file = file, .index = display});
         uint32_t length = 0;
         bool hasBlob = false;
         std::string blobName;
         for (int i = 0; i < d.fieldCount; ++i) {
             uint16_t number = d.fieldNumbers[i];
             if (number == 0 || number > def.fields.size()) {
-                RaiseEngineError(err::InvalidIndexField, file, std::to_string(number), {}, display);
+                RaiseEngineError(err::InvalidIndexField, {.file = file, .field = std::to_string(number), .index = display});
             }
             const FieldDescriptor& f = def.fields[number - 1];
             if (f.IsBlob() && !hasBlob) {
@@ -138,18 +138,18 @@ void CheckIndexes(TableDefinition& def, const std::string& file) {
             length += f.width + 1u;
         }
         if (!primary && !d.unique) length += 4;  // the record ID ends the key
-        if (length == 0 || length > kMaxKeyLength) RaiseEngineError(err::InvalidKeySize, file, {}, {}, display);
+        if (length == 0 || length > kMaxKeyLength) RaiseEngineError(err::InvalidKeySize, {.file = file, .index = display});
         d.keyLength = static_cast<uint16_t>(length);
         if (!primary) {
-            if (!StartsWithLetter(d.name)) RaiseEngineError(err::InvalidIndexName, file, {}, {}, d.name);
+            if (!StartsWithLetter(d.name)) RaiseEngineError(err::InvalidIndexName, {.file = file, .index = d.name});
             for (std::size_t other = 1; other < slot; ++other) {
                 if (hollin::SameName(def.indexes[other].name, d.name)) {
-                    RaiseEngineError(err::IndexExists, file, {}, {}, d.name);
+                    RaiseEngineError(err::IndexExists, {.file = file, .index = d.name});
                 }
             }
         }
-        if (hasBlob) RaiseEngineError(err::InvalidIndexFieldType, file, blobName, {}, display);
-        if (d.compression != 0) RaiseEngineError(err::UnsupportedCompression, file, {}, {}, display);
+        if (hasBlob) RaiseEngineError(err::InvalidIndexFieldType, {.file = file, .field = blobName, .index = display});
+        if (d.compression != 0) RaiseEngineError(err::UnsupportedCompression, {.file = file, .index = display});
     }
 }
 
@@ -218,20 +218,20 @@ TableDefinition BuildRestructureDefinition(const TRestructureFieldDefs& fieldDef
 
 void ValidateDefinition(TableDefinition& def, const TableSettings& settings, const std::string& file) {
     if (settings.encrypted && (settings.password.empty() || settings.password.size() > kMaxPasswordLength)) {
-        RaiseEngineError(err::InvalidPassword, file);
+        RaiseEngineError(err::InvalidPassword, {.file = file});
     }
-    if (settings.language != 0) RaiseEngineError(err::LanguageDriver, file);
-    if (def.fields.empty() || def.fields.size() > kMaxFields) RaiseEngineError(err::FieldLimits, file);
-    if (def.indexes.size() > 1u + kMaxSecondaryIndexes) RaiseEngineError(err::IndexLimits, file);
+    if (settings.language != 0) RaiseEngineError(err::LanguageDriver, {.file = file});
+    if (def.fields.empty() || def.fields.size() > kMaxFields) RaiseEngineError(err::FieldLimits, {.file = file});
+    if (def.indexes.size() > 1u + kMaxSecondaryIndexes) RaiseEngineError(err::IndexLimits, {.file = file});
     if (settings.blobBlockSize < kMinBlobBlockSize || settings.blobBlockSize > kMaxBlobBlockSize) {
-        RaiseEngineError(err::BlobFieldsOrBlockSize, file);
+        RaiseEngineError(err::BlobFieldsOrBlockSize, {.file = file});
     }
     CheckFields(def, file);
     CheckIndexes(def, file);
     int blobFields = 0;
     for (const FieldDescriptor& f : def.fields) blobFields += f.IsBlob() ? 1 : 0;
-    if (blobFields > kMaxBlobFields) RaiseEngineError(err::BlobFieldsOrBlockSize, file);
-    if (def.recordSize > kMaxRecordSize) RaiseEngineError(err::RecordSizeExceeded, file);
+    if (blobFields > kMaxBlobFields) RaiseEngineError(err::BlobFieldsOrBlockSize, {.file = file});
+    if (def.recordSize > kMaxRecordSize) RaiseEngineError(err::RecordSizeExceeded, {.file = file});
 }
 
 }  // namespace larch

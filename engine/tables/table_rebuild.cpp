@@ -123,7 +123,7 @@ private:
                 code != err::AboveMaximum) {
                 throw;
             }
-            const ErrorContext context = LastErrorContext();
+            const ErrorContext& context = e.Context();
             for (const auto& [position, first] : written) m_target.Blob()->FreeChain(first, slot);
             if (code == err::DuplicateKey) return m_losses.Report(dlKeyViolation, context.index);
             return m_losses.Report(dlValidation, context.field);
@@ -161,7 +161,7 @@ std::string TemporaryTablePath(const std::string& privateDir) {
         std::string path = folder + thread + std::to_string(counter) + ".DAT";
         if (!FileExists(path)) return path;
     }
-    RaiseEngineError(err::UnknownOsError, folder + thread + ".DAT");
+    RaiseEngineError(err::UnknownOsError, {.file = folder + thread + ".DAT"});
 }
 
 // Opens every old file of the plan exclusively, which no other user can
@@ -177,7 +177,7 @@ std::vector<std::unique_ptr<TFileHandler>> HoldExclusively(const std::vector<TTa
         try {
             file->Open();
         } catch (const ELarchEngineError& e) {
-            if (e.ErrorCode() == err::AccessDenied) RaiseEngineError(err::TableLocked, plan.front().target);
+            if (e.ErrorCode() == err::AccessDenied) RaiseEngineError(err::TableLocked, {.file = plan.front().target});
             // A file this user may only read takes no write lock (11014);
             // renaming it needs none, so the swap goes on as it always did.
             if (e.ErrorCode() == err::InvalidHandle) continue;

@@ -36,19 +36,19 @@ void Note(RepairReport& report, const std::string& line) { report.lines.push_bac
 void ReadDataHeader(TFileHandler& data, SourceTable& source, RepairReport& report) {
     const int64_t size = data.Size();
     uint8_t raw[kDataHeaderSize];
-    if (size < static_cast<int64_t>(kDataHeaderSize)) RaiseEngineError(err::HeaderCorrupt, data.FileName());
+    if (size < static_cast<int64_t>(kDataHeaderSize)) RaiseEngineError(err::HeaderCorrupt, {.file = data.FileName()});
     data.ReadAt(0, raw, sizeof raw);
     DataHeader& h = source.header;
     h = DataHeader::Decode(raw);
-    if (h.version != kFormatVersion) RaiseEngineError(err::WrongVersion, data.FileName());
-    if (h.language != 0) RaiseEngineError(err::LanguageDriver, data.FileName());
-    if (h.encrypted) RaiseEngineError(err::PasswordRequired, data.FileName());
+    if (h.version != kFormatVersion) RaiseEngineError(err::WrongVersion, {.file = data.FileName()});
+    if (h.language != 0) RaiseEngineError(err::LanguageDriver, {.file = data.FileName()});
+    if (h.encrypted) RaiseEngineError(err::PasswordRequired, {.file = data.FileName()});
     if (h.fieldCount == 0 || h.fieldCount > kMaxFields || h.recordSize < kRecordHeaderSize) {
-        RaiseEngineError(err::HeaderCorrupt, data.FileName());
+        RaiseEngineError(err::HeaderCorrupt, {.file = data.FileName()});
     }
     std::vector<uint8_t> raw_fields(std::size_t{h.fieldCount} * kFieldDescriptorSize);
     if (data.ReadAt(kDataHeaderSize, raw_fields.data(), raw_fields.size(), true) != raw_fields.size()) {
-        RaiseEngineError(err::HeaderCorrupt, data.FileName());
+        RaiseEngineError(err::HeaderCorrupt, {.file = data.FileName()});
     }
     uint32_t blobFields = 0;
     for (uint32_t i = 0; i < h.fieldCount; ++i) {
@@ -56,7 +56,7 @@ void ReadDataHeader(TFileHandler& data, SourceTable& source, RepairReport& repor
         if (source.fields.back().IsBlob()) ++blobFields;
     }
     if (!RecordLayoutMatches(source.fields, h.recordSize) || blobFields != h.blobFieldCount) {
-        RaiseEngineError(err::HeaderCorrupt, data.FileName());
+        RaiseEngineError(err::HeaderCorrupt, {.file = data.FileName()});
     }
     const int64_t start = static_cast<int64_t>(kDataHeaderSize) + int64_t{h.fieldCount} * kFieldDescriptorSize;
     const int64_t bytes = std::max<int64_t>(size - start, 0);
@@ -243,7 +243,7 @@ void KeepCopies(const TableFiles& old, RepairReport& report) {
         const std::string copy = MakeTableFileName(old.data, copies[k]);
         std::error_code error;
         std::filesystem::copy_file(names[k], copy, std::filesystem::copy_options::overwrite_existing, error);
-        if (error) RaiseEngineError(err::WriteError, copy);
+        if (error) RaiseEngineError(err::WriteError, {.file = copy});
         report.copies.push_back(copy);
     }
 }
@@ -268,7 +268,7 @@ RepairReport RepairTable(const std::string& dataPath, const std::string& private
         std::error_code error;
         std::filesystem::copy_file(TTableJournal::PathFor(path), journalCopy,
                                    std::filesystem::copy_options::overwrite_existing, error);
-        if (error) RaiseEngineError(err::WriteError, journalCopy);
+        if (error) RaiseEngineError(err::WriteError, {.file = journalCopy});
         report.copies.push_back(journalCopy);
         try {
             if (TTableJournal::RecoverIfHot(path)) Note(report, "An unfinished write was rolled back first.");

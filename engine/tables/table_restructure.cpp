@@ -130,7 +130,7 @@ bool FileExists(const std::string& path) {
 void DeleteFileIfPresent(const std::string& path) {
     if (!FileExists(path)) return;
     std::error_code error;
-    if (!std::filesystem::remove(OnDisk(path), error) || error) RaiseEngineError(err::CannotDelete, path);
+    if (!std::filesystem::remove(OnDisk(path), error) || error) RaiseEngineError(err::CannotDelete, {.file = path});
 }
 
 void DeleteQuietly(const std::string& path) noexcept {
@@ -152,7 +152,7 @@ void MoveFile(const std::string& from, const std::string& to) {
             return;
         }
     }
-    RaiseEngineError(err::UnknownOsError, from);
+    RaiseEngineError(err::UnknownOsError, {.file = from});
 }
 
 void CloseQuietly(TDataFile& table) noexcept {
@@ -176,7 +176,7 @@ RestructurePath RestructureTableFiles(const std::string& dataPath, const TRestru
     table->Open();
     if (table->ReadOnly()) {
         table->Close();
-        RaiseEngineError(err::AccessDenied, path);
+        RaiseEngineError(err::AccessDenied, {.file = path});
     }
     TableDefinition def = BuildRestructureDefinition(fieldDefs, indexDefs);
     ValidateDefinition(def, settings, path);

@@ -418,7 +418,7 @@ void TDataQuery::Execution::CreateResult() {
         resultTemporary = true;
     }
     // This engine cannot open an encrypted table: refuse before writing one.
-    if (r.encrypted) RaiseEngineError(err::PasswordRequired, resultPath);
+    if (r.encrypted) RaiseEngineError(err::PasswordRequired, {.file = resultPath});
     // Creating the result over a table the statement reads would destroy it
     // (a temporary name is one that no table bears).
     if (!resultTemporary) {
@@ -426,7 +426,7 @@ void TDataQuery::Execution::CreateResult() {
         for (const auto& file : files) {
             std::error_code error;
             if (std::filesystem::equivalent(dataPath, file->FileName(), error))
-                RaiseEngineError(err::AccessDenied, file->FileName());
+                RaiseEngineError(err::AccessDenied, {.file = file->FileName()});
         }
     }
     CreateResultTable(resultPath, layout, resultTemporary);

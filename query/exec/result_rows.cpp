@@ -18,7 +18,7 @@ namespace {
 
 std::vector<uint8_t> ReadImage(TDataFile& file, uint32_t number) {
     RecordPin record(file, file.GetRecord(number));
-    if (!record.get()) RaiseEngineError(err::RecordNotFound, file.FileName());
+    if (!record.get()) RaiseEngineError(err::RecordNotFound, {.file = file.FileName()});
     return record->image;
 }
 

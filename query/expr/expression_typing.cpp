@@ -19,7 +19,7 @@ constexpr int64_t kMaxSubstringArgument = 250;
 constexpr uint8_t kBooleanSize = 2;
 constexpr uint8_t kIntegerSize = 4;
 
-[[noreturn]] void Fail(const std::string& detail) { RaiseEngineError(err::Sql, {}, {}, detail); }
+[[noreturn]] void Fail(const std::string& detail) { RaiseEngineError(err::Sql, {.detail = detail}); }
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 

@@ -376,7 +376,7 @@ public:
     }
 
 private:
-    [[noreturn]] void Bad() const { RaiseEngineError(err::InvalidFilterExpression, m_file); }
+    [[noreturn]] void Bad() const { RaiseEngineError(err::InvalidFilterExpression, {.file = m_file}); }
 
     // The 16-bit operand `index` of the node at `at` (buffer offset).
     uint16_t Operand(std::size_t at, int index) const {
@@ -462,7 +462,7 @@ private:
             result->fieldNumber = field.number;
             return result;
         }
-        RaiseEngineError(err::InvalidFieldNumberOrName, m_file, name);
+        RaiseEngineError(err::InvalidFieldNumberOrName, {.file = m_file, .field = name});
     }
 
     std::unique_ptr<TExpressionNode> Constant(std::size_t at) {

@@ -25,20 +25,20 @@ TFilterList::TFilterList(TDataFile& file) : m_file(file) {}
 TFilterList::~TFilterList() = default;
 
 TFilter* TFilterList::Add(std::unique_ptr<TFilter> filter) {
-    if (m_filters.size() >= kMaxFilters) RaiseEngineError(err::TooManyFilters, m_file.FileName());
+    if (m_filters.size() >= kMaxFilters) RaiseEngineError(err::TooManyFilters, {.file = m_file.FileName()});
     m_filters.push_back(std::move(filter));
     return m_filters.back().get();
 }
 
 TFilter* TFilterList::AddBuffer(const std::vector<uint8_t>& buffer) {
-    if (buffer.empty()) RaiseEngineError(err::InvalidFilterExpression, m_file.FileName());
-    if (m_filters.size() >= kMaxFilters) RaiseEngineError(err::TooManyFilters, m_file.FileName());
+    if (buffer.empty()) RaiseEngineError(err::InvalidFilterExpression, {.file = m_file.FileName()});
+    if (m_filters.size() >= kMaxFilters) RaiseEngineError(err::TooManyFilters, {.file = m_file.FileName()});
     return AddTree(DecodeFilterBuffer(buffer, m_file.Fields(), m_file.FileName()), false);
 }
 
 TFilter* TFilterList::AddTree(std::unique_ptr<TExpressionNode> tree, bool coverageCheck) {
-    if (!tree) RaiseEngineError(err::InvalidFilterExpression, m_file.FileName());
-    if (m_filters.size() >= kMaxFilters) RaiseEngineError(err::TooManyFilters, m_file.FileName());
+    if (!tree) RaiseEngineError(err::InvalidFilterExpression, {.file = m_file.FileName()});
+    if (m_filters.size() >= kMaxFilters) RaiseEngineError(err::TooManyFilters, {.file = m_file.FileName()});
     auto filter = std::make_unique<TFilter>();
     filter->m_kind = TFilter::Kind::Expression;
     filter->m_coverageCheck = coverageCheck;
@@ -51,7 +51,7 @@ TFilter* TFilterList::AddTree(std::unique_ptr<TExpressionNode> tree, bool covera
 }
 
 TFilter* TFilterList::AddCallback(TFilter::Callback callback) {
-    if (!callback) RaiseEngineError(err::InvalidFilterExpression, m_file.FileName());
+    if (!callback) RaiseEngineError(err::InvalidFilterExpression, {.file = m_file.FileName()});
     auto filter = std::make_unique<TFilter>();
     filter->m_kind = TFilter::Kind::Callback;
     filter->m_callback = std::move(callback);
@@ -69,7 +69,7 @@ bool TFilterList::Contains(const TFilter* filter) const {
 }
 
 void TFilterList::Check(const TFilter* filter) const {
-    if (!Contains(filter)) RaiseEngineError(err::InvalidFilterHandle, m_file.FileName());
+    if (!Contains(filter)) RaiseEngineError(err::InvalidFilterHandle, {.file = m_file.FileName()});
 }
 
 bool TFilterList::AnyActive() const {
@@ -131,14 +131,14 @@ void TFilterList::DeactivateAll() {
 
 void TFilterList::SetBuffer(TFilter* filter, const std::vector<uint8_t>& buffer) {
     Check(filter);
-    if (buffer.empty()) RaiseEngineError(err::InvalidFilterExpression, m_file.FileName());
+    if (buffer.empty()) RaiseEngineError(err::InvalidFilterExpression, {.file = m_file.FileName()});
     SetTree(filter, DecodeFilterBuffer(buffer, m_file.Fields(), m_file.FileName()), false);
 }
 
 void TFilterList::SetTree(TFilter* filter, std::unique_ptr<TExpressionNode> tree, bool coverageCheck) {
     Check(filter);
-    if (filter->m_kind != TFilter::Kind::Expression) RaiseEngineError(err::InvalidFilterHandle, m_file.FileName());
-    if (!tree) RaiseEngineError(err::InvalidFilterExpression, m_file.FileName());
+    if (filter->m_kind != TFilter::Kind::Expression) RaiseEngineError(err::InvalidFilterHandle, {.file = m_file.FileName()});
+    if (!tree) RaiseEngineError(err::InvalidFilterExpression, {.file = m_file.FileName()});
     {
         ReadScope read(m_file);
         filter->m_verdict = AssignVerdicts(*tree, m_file, coverageCheck);

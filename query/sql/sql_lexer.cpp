@@ -19,7 +19,7 @@ bool IsSqlLetter(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0x81 && c <= 0xFE);
 }
 
-void TSqlLexer::RaiseError(const std::string& detail) { RaiseEngineError(err::Sql, {}, {}, detail); }
+void TSqlLexer::RaiseError(const std::string& detail) { RaiseEngineError(err::Sql, {.detail = detail}); }
 
 void TSqlLexer::SetText(std::string_view text) {
     // The engine reads the statement as a zero-terminated text.

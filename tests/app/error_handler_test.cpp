@@ -15,7 +15,7 @@ TEST(DefaultErrorHandler, SilentAbortIsDroppedOtherErrorsAreShown) {
     EXPECT_FALSE(RunGuarded([] { throw EAbort(); }));
     EXPECT_TRUE(TakeShownMessages().empty());
 
-    EXPECT_FALSE(RunGuarded([] { throw larch::ELarchEngineError(8961, "Hollin.DAT"); }));
+    EXPECT_FALSE(RunGuarded([] { throw larch::ELarchEngineError(8961, {.file = "Hollin.DAT"}); }));
     std::vector<TShownMessage> shown = TakeShownMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, TMessageKind::Error);

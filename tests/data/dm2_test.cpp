@@ -192,8 +192,8 @@ TEST_F(DataModule, PhotoLoadedFromAFileIsStoredByteForByte) {
 }
 
 TEST_F(DataModule, ClearPhotoErrorsAreReplacedByTheirKind) {
-    EXPECT_EQ(ClearPhotoErrorText(larch::ELarchEngineError(10029, "x")), "There was an unexpected blob error");
-    EXPECT_EQ(ClearPhotoErrorText(larch::ELarchEngineError(8961, "x")),
+    EXPECT_EQ(ClearPhotoErrorText(larch::ELarchEngineError(10029, {.file = "x"})), "There was an unexpected blob error");
+    EXPECT_EQ(ClearPhotoErrorText(larch::ELarchEngineError(8961, {.file = "x"})),
               "Unknown or unexpected database engine error # 8961");
     EXPECT_EQ(ClearPhotoErrorText(std::runtime_error("x")), "Unknown or unexpected error has occurred");
 

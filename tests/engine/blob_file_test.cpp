@@ -22,6 +22,7 @@ namespace {
 using test_support::TestFolder;
 
 using test_support::CodeOf;
+using test_support::ContextOf;
 
 std::vector<uint8_t> Pattern(std::size_t length, uint8_t seed) {
     std::vector<uint8_t> bytes(length);
@@ -273,8 +274,9 @@ TEST_F(BlobFileTest, OpenBlobErrors) {
     name.physType = phys::String;
 
     EXPECT_EQ(CodeOf([&] { file->OpenBlob(name, 0, 7, BlobMode::Read); }), 10753);
-    EXPECT_EQ(LastErrorContext().field, name.name);
-    EXPECT_EQ(LastErrorContext().file, Path());
+    const ErrorContext context = ContextOf([&] { file->OpenBlob(name, 0, 7, BlobMode::Read); });
+    EXPECT_EQ(context.field, name.name);
+    EXPECT_EQ(context.file, Path());
     EXPECT_EQ(CodeOf([&] { file->OpenBlob(photo, first + 1, 7, BlobMode::Read); }), 9998);
     EXPECT_EQ(CodeOf([&] { file->OpenBlob(photo, file->NextBlockOffset(), 7, BlobMode::Read); }), 9998);
     EXPECT_EQ(CodeOf([&] { file->OpenedBlob(17); }), 10030);

@@ -1,6 +1,11 @@
 #include "engine/files/engine_error.h"
 
 #include <cerrno>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -10,12 +15,12 @@ namespace {
 ELarchEngineError Catch(int code, const std::string& file, const std::string& field = {},
                         const std::string& detail = {}, const std::string& index = {}) {
     try {
-        RaiseEngineError(code, file, field, detail, index);
+        RaiseEngineError(code, {.file = file, .field = field, .index = index, .detail = detail});
     } catch (const ELarchEngineError& e) {
         return e;
     }
     ADD_FAILURE() << "no exception";
-    return ELarchEngineError(0, "");
+    return ELarchEngineError(0, {});
 }
 
 TEST(EngineError, MessagesOfTheTable) {
@@ -67,12 +72,53 @@ TEST(EngineError, UnknownOsErrorShowsItsNumberAndKeepsIt) {
         FAIL();
     } catch (const ELarchEngineError& e) {
         EXPECT_EQ(e.EntryMessage(), "An unknown operating system error #1117 occurred with data file /t/Hollin.DAT");
-        EXPECT_EQ(LastErrorContext().osError, 1117);
+        EXPECT_EQ(e.Context().osError, 1117);
+        EXPECT_EQ(e.Context().file, "/t/Hollin.DAT");
     }
-    // A plain raise clears the system error number again.
-    Catch(11047, "/t/x");
-    EXPECT_EQ(LastErrorContext().osError, 0);
+    // A plain raise has no system error number.
+    EXPECT_EQ(Catch(11047, "/t/x").Context().osError, 0);
     EXPECT_EQ(Catch(11047, "/t/x").EntryMessage(), "An unknown operating system error #0 occurred with data file /t/x");
+}
+
+TEST(EngineError, TheContextTravelsWithTheErrorNotWithTheProcess) {
+    // An error raised and swallowed while the first one is handled must not
+    // change what the first one says.
+    try {
+        RaiseEngineError(err::DuplicateKey, {.file = "/t/A.DAT", .index = "Edate"});
+    } catch (const ELarchEngineError& first) {
+        try {
+            RaiseEngineError(err::ValueRequired, {.file = "/t/B.DAT", .field = "Event"});
+        } catch (const ELarchEngineError&) {
+        }
+        EXPECT_EQ(first.Context().index, "Edate");
+        EXPECT_EQ(first.Context().file, "/t/A.DAT");
+        EXPECT_EQ(first.Context().field, "");
+    }
+}
+
+// The codes are named in the header and their texts keyed by those names in
+// the text table: every name has a number of its own and exactly one text.
+TEST(EngineError, EveryNamedCodeHasOneTextAndNoNumberTwoNames) {
+    std::ifstream header(ENGINE_ERROR_HEADER);
+    ASSERT_TRUE(header) << ENGINE_ERROR_HEADER;
+    std::stringstream text;
+    text << header.rdbuf();
+    const std::string source = text.str();
+    const std::regex named(R"(constexpr int (\w+) = (\d+);)");
+    std::map<int, std::string> names;
+    for (auto it = std::sregex_iterator(source.begin(), source.end(), named); it != std::sregex_iterator(); ++it) {
+        const int code = std::stoi((*it)[2]);
+        EXPECT_TRUE(names.emplace(code, (*it)[1]).second) << (*it)[1] << " reuses " << code;
+    }
+    ASSERT_GT(names.size(), 60u);  // the names were found
+
+    std::map<int, int> texts;
+    for (const CodeText& entry : ErrorTexts()) ++texts[entry.code];
+    for (const auto& [code, count] : texts) {
+        EXPECT_EQ(count, 1) << code << " has " << count << " texts";
+        EXPECT_TRUE(names.count(code)) << code << " has a text but no name";
+    }
+    for (const auto& [code, name] : names) EXPECT_TRUE(texts.count(code)) << name << " has no text";
 }
 
 }  // namespace

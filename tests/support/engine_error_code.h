@@ -17,4 +17,14 @@ inline int CodeOf(const std::function<void()>& action) {
     return 0;
 }
 
+// The context of the ELarchEngineError `action` raises; empty when none.
+inline ErrorContext ContextOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const ELarchEngineError& e) {
+        return e.Context();
+    }
+    return {};
+}
+
 }  // namespace larch::test_support
