@@ -67,6 +67,11 @@ TDavResponse TDavClient::SendOnce(const QByteArray& method, const QUrl& url, con
     return response;
 }
 
+bool IsCollectionUrl(const QUrl& url) {
+    return url.isValid() && !url.host().isEmpty() &&
+           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
 bool IsSafeForPassword(const QUrl& url) {
     if (url.scheme() == QLatin1String("https")) return true;
     const QString host = url.host();

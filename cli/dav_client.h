@@ -49,6 +49,9 @@ private:
     int m_timeoutMs;
 };
 
+// Whether url can name a collection: an http or https URL with a host.
+bool IsCollectionUrl(const QUrl& url);
+
 // Whether Basic authentication to url keeps the password off the wire in
 // clear text: https, or http to a loopback address.
 bool IsSafeForPassword(const QUrl& url);

@@ -43,9 +43,7 @@ int RunPublishCommand(const std::vector<std::string>& args, const TFolderChooser
     TOffscreenApplication application;
     TPublishTarget target;
     target.collection = QUrl(QString::fromStdString(options.file), QUrl::StrictMode);
-    const QString scheme = target.collection.scheme();
-    if (!target.collection.isValid() || target.collection.host().isEmpty() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!IsCollectionUrl(target.collection)) {
         err << "hollin: " << flag << " takes the http or https URL of a collection, not " << options.file << "\n";
         return kCommandBadUsage;
     }
@@ -66,14 +64,14 @@ int RunPublishCommand(const std::vector<std::string>& args, const TFolderChooser
     } else if (const char* env = std::getenv("HOLLIN_PASSWORD")) {
         password = env;
     }
-    target.kind = flag == "--publish" ? TCollectionKind::Calendar : TCollectionKind::AddressBook;
-    target.tableName = options.table.table;
-    target.user = QString::fromStdString(options.user);
-    target.password = QString::fromStdString(password);
-
     const std::string folder = chooseFolder(options.table.dataDir);
     if (!DataFolderFound(folder, err)) return kCommandFailed;
-    const TICalendarOptions ics = CalendarOptionsOf(options);
+    target.kind = flag == "--publish" ? TCollectionKind::Calendar : TCollectionKind::AddressBook;
+    target.tableName = TableNameOnDisk(folder, options.table.table);
+    target.user = QString::fromStdString(options.user);
+    target.password = QString::fromStdString(password);
+    TICalendarOptions ics = CalendarOptionsOf(options);
+    ics.calendarName = target.tableName;
     std::vector<TPublishResource> resources;
     try {
         auto table = OpenTableForReading(folder, options.table.table);

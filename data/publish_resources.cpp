@@ -1,10 +1,13 @@
 // Cutting the export into resources and stamping each with its hash.
 #include "data/publish_resources.h"
 
+#include <filesystem>
+
 #include "data/content_hash.h"
 #include "data/content_line.h"
 #include "data/vcard_text.h"
 #include "data/vcard_writer.h"
+#include "engine/files/file_handler.h"
 
 namespace hollin {
 
@@ -68,6 +71,13 @@ std::vector<TPublishResource> ResourcesOfDataSet(TDataSet& dataSet, TCollectionK
     const bool cards = kind == TCollectionKind::AddressBook;
     const std::vector<TTransferRecord> records = ReadTransferRecords(dataSet, cards);
     return cards ? AddressBookResources(records, ics.calendarName) : CalendarResources(records, ics);
+}
+
+std::string TableNameOnDisk(const std::string& folder, const std::string& table) {
+    return std::filesystem::path(larch::TFileHandler::ResolveCaseInsensitive(
+                                     (std::filesystem::path(folder) / table).string()))
+        .filename()
+        .string();
 }
 
 bool IsOwnResourceName(TCollectionKind kind, const std::string& tableName, std::string_view name) {

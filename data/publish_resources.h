@@ -38,6 +38,11 @@ std::vector<TPublishResource> AddressBookResources(const std::vector<TTransferRe
 std::vector<TPublishResource> ResourcesOfDataSet(TDataSet& dataSet, TCollectionKind kind,
                                                  const TICalendarOptions& ics);
 
+// The table's name as its data file is spelled in folder ("Hollin.DAT" for
+// "hollin.dat"): the UIDs start with it, so the program and the command line
+// publish the same table under the same names.
+std::string TableNameOnDisk(const std::string& folder, const std::string& table);
+
 // Whether a resource of the collection is one a publish of this table made:
 // its name starts with the table's UID start ("Hollin.DAT-") and ends with
 // "@hollin.ics" (or "@hollin.vcf"). Only those are ever changed or deleted.

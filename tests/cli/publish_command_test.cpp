@@ -7,7 +7,6 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -24,31 +23,6 @@ namespace {
 
 using testing::kDavPassword;
 using testing::kDavUser;
-
-constexpr const char* kPython = "/usr/bin/python3";
-
-bool PythonDavTools() {
-    return std::system((std::string(kPython) + " -c 'import caldav, icalendar, vobject' 2>/dev/null").c_str()) == 0;
-}
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-// The sorted lines dav_collection.py prints, or one line saying why it failed.
-std::vector<std::string> Collection(const std::string& action, const std::string& url, const std::string& extra = {}) {
-    const std::string command = std::string(kPython) + " " HOLLIN_SOURCE_DIR "/tests/cli/dav_collection.py " + action +
-                                " " + Quoted(url) + " " + kDavUser + " " + Quoted(kDavPassword) + " " + extra +
-                                " 2>&1";
-    std::vector<std::string> lines;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {"cannot run " + command};
-    char buffer[4096];
-    std::string text;
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
-    if (::pclose(pipe) != 0) return {"failed: " + command + "\n" + text};
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 std::string IsoDate(int32_t day) {
     const TDateParts p = DecodeDate(day);
@@ -79,8 +53,7 @@ class PublishTest : public testing::CommandTest {
 protected:
     void SetUp() override {
         testing::CommandTest::SetUp();
-        if (const QString why = testing::RadicaleMissing(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
-        if (!PythonDavTools()) GTEST_SKIP() << kPython << " lacks python3-caldav, python3-icalendar or python3-vobject";
+        if (const QString why = testing::DavToolsMissing(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
         server = std::make_unique<testing::TRadicaleServer>(QString::fromStdString(serverFolder.path()));
         ASSERT_TRUE(server->Start()) << server->Log().toStdString();
         std::ofstream(passwordFile) << kDavPassword << "\n";
@@ -178,7 +151,7 @@ TEST_F(PublishTest, FirstPublishCreatesTheCalendarAndEveryEventTheSecondWritesNo
     std::string out, err;
     ASSERT_EQ(Publish("--publish", url, out, err), kCommandOk) << err;
     EXPECT_EQ(out, Summary(url, 4, 0, 0, 0));
-    EXPECT_EQ(Collection("events", url), ExpectedEvents());
+    EXPECT_EQ(testing::ReadCollection("events", url), ExpectedEvents());
 
     const auto before = Snapshot(server->CollectionFolder("events"));
     ASSERT_FALSE(before.empty());
@@ -191,7 +164,7 @@ TEST_F(PublishTest, ChangedAddedAndDeletedRecordsGiveOneWriteEachAndOthersEvents
     const std::string url = server->Url("events/").toStdString();
     std::string out, err;
     ASSERT_EQ(Publish("--publish", url, out, err), kCommandOk) << err;
-    ASSERT_EQ(Collection("add-event", url, "dentist-1@other.example"), std::vector<std::string>{});
+    ASSERT_EQ(testing::ReadCollection("add-event", url, "dentist-1@other.example"), std::vector<std::string>{});
 
     Change("Dave", EncodeDate(1936, 12, 15));
     Change("Bo", std::nullopt);
@@ -202,7 +175,7 @@ TEST_F(PublishTest, ChangedAddedAndDeletedRecordsGiveOneWriteEachAndOthersEvents
     }
     ASSERT_EQ(Publish("--publish", url, out, err), kCommandOk) << err;
     EXPECT_EQ(out, Summary(url, 1, 1, 1, 2));
-    EXPECT_EQ(Collection("events", url), ExpectedEvents({"dentist-1@other.example|2026-12-24||Dentist|"}));
+    EXPECT_EQ(testing::ReadCollection("events", url), ExpectedEvents({"dentist-1@other.example|2026-12-24||Dentist|"}));
 }
 
 TEST_F(PublishTest, AgesAndReminderArePublishedAsSingleEvents) {
@@ -214,7 +187,7 @@ TEST_F(PublishTest, AgesAndReminderArePublishedAsSingleEvents) {
               kCommandOk)
         << err;
     EXPECT_EQ(out, Summary(url, 8, 0, 0, 0));  // four records, two years each
-    const std::vector<std::string> events = Collection("events", url);
+    const std::vector<std::string> events = testing::ReadCollection("events", url);
     ASSERT_EQ(events.size(), 8u) << ::testing::PrintToString(events);
     for (const std::string& e : events) {
         EXPECT_NE(e.find("-20"), std::string::npos) << e;  // UIDs carry the year
@@ -223,7 +196,7 @@ TEST_F(PublishTest, AgesAndReminderArePublishedAsSingleEvents) {
     // Back to recurring events: the single ones are removed.
     ASSERT_EQ(Publish("--publish", url, out, err), kCommandOk) << err;
     EXPECT_EQ(out, Summary(url, 4, 0, 8, 0));
-    EXPECT_EQ(Collection("events", url), ExpectedEvents());
+    EXPECT_EQ(testing::ReadCollection("events", url), ExpectedEvents());
 }
 
 TEST_F(PublishTest, WrongPasswordIsStatusOneWithTheServersAnswer) {
@@ -268,7 +241,7 @@ TEST_F(PublishTest, ServerStoppedHalfwayIsReportedAndTheNextRunCompletes) {
     ASSERT_TRUE(server->Start()) << server->Log().toStdString();
     ASSERT_EQ(Publish("--publish", url, out, err), kCommandOk) << err;
     EXPECT_EQ(out, Summary(url, 2, 0, 0, 2));
-    EXPECT_EQ(Collection("events", url), ExpectedEvents());
+    EXPECT_EQ(testing::ReadCollection("events", url), ExpectedEvents());
 }
 
 TEST_F(PublishTest, AResourceChangedMeanwhileIsReadAgainAndWrittenOnce) {
@@ -284,13 +257,13 @@ TEST_F(PublishTest, AResourceChangedMeanwhileIsReadAgainAndWrittenOnce) {
     // Another client rewrites Dave's event between the listing and the PUT.
     const TPublishCounts counts = hollin::Publish(target, resources, [&](int done, int) {
         if (done == 0) {
-            EXPECT_EQ(Collection("add-event", url, "Hollin.DAT-" + std::to_string(dave.key) + "@hollin"),
+            EXPECT_EQ(testing::ReadCollection("add-event", url, "Hollin.DAT-" + std::to_string(dave.key) + "@hollin"),
                       std::vector<std::string>{});
         }
     });
     EXPECT_EQ(counts.changed, 1);
     EXPECT_EQ(counts.unchanged, 3);
-    EXPECT_EQ(Collection("events", url), ExpectedEvents());
+    EXPECT_EQ(testing::ReadCollection("events", url), ExpectedEvents());
 }
 
 TEST_F(PublishTest, AddressBookIsCreatedFilledAndKeptInStep) {
@@ -312,7 +285,7 @@ TEST_F(PublishTest, AddressBookIsCreatedFilledAndKeptInStep) {
     // The UIDs are the export's; the rest is compared without them.
     auto read = [&] {
         std::vector<std::string> cards;
-        for (const std::string& line : Collection("cards", url)) {
+        for (const std::string& line : testing::ReadCollection("cards", url)) {
             EXPECT_EQ(line.rfind("urn:uuid:", 0), 0u) << line;
             cards.push_back(line.substr(line.find('|') + 1));
         }

@@ -7,10 +7,18 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 
 namespace hollin::testing {
 
 namespace {
+
+// Debian's interpreter, which has the packages (a python3 earlier on PATH may not).
+constexpr const char* kPython = "/usr/bin/python3";
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 int FreePort() {
     QTcpServer probe;
@@ -25,11 +33,31 @@ void WriteFile(const QString& path, const QByteArray& text) {
 
 }  // namespace
 
-QString RadicaleMissing() {
+QString DavToolsMissing() {
     if (!QFileInfo::exists(QString::fromLatin1(kRadicale))) {
         return QStringLiteral("radicale is not installed (Debian package radicale; make test installs it)");
     }
+    if (std::system((std::string(kPython) + " -c 'import caldav, icalendar, vobject' 2>/dev/null").c_str()) != 0) {
+        return QStringLiteral("/usr/bin/python3 lacks python3-caldav, python3-icalendar or python3-vobject "
+                              "(make test installs them)");
+    }
     return {};
+}
+
+std::vector<std::string> ReadCollection(const std::string& action, const std::string& url, const std::string& extra) {
+    const std::string command = std::string(kPython) + " " HOLLIN_SOURCE_DIR "/tests/cli/dav_collection.py " + action +
+                                " " + Quoted(url) + " " + kDavUser + " " + Quoted(kDavPassword) + " " + extra +
+                                " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return {"cannot run " + command};
+    char buffer[4096];
+    std::string text;
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+    if (::pclose(pipe) != 0) return {"failed: " + command + "\n" + text};
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
 TRadicaleServer::TRadicaleServer(const QString& folder) : m_folder(folder), m_port(FreePort()) {

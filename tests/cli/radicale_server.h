@@ -5,6 +5,8 @@
 
 #include <QProcess>
 #include <QString>
+#include <string>
+#include <vector>
 
 namespace hollin::testing {
 
@@ -12,8 +14,16 @@ constexpr const char* kRadicale = "/usr/bin/radicale";
 constexpr const char* kDavUser = "family";
 constexpr const char* kDavPassword = "s3cret pass";
 
-// Why the server cannot run here, or empty when it can.
-QString RadicaleMissing();
+// Why the server or the clients that read it back (python3-caldav,
+// python3-icalendar, python3-vobject for Debian's /usr/bin/python3) cannot
+// run here, or empty when they can.
+QString DavToolsMissing();
+
+// The sorted lines tests/cli/dav_collection.py prints for action ("events",
+// "cards", "add-event UID") on the collection at url as the test's user, or
+// one line saying why it failed.
+std::vector<std::string> ReadCollection(const std::string& action, const std::string& url,
+                                        const std::string& extra = {});
 
 class TRadicaleServer {
 public:

@@ -3,9 +3,12 @@
 // removed, and what is never touched.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "data/date_routines.h"
 #include "data/publish_plan.h"
 #include "data/vcard_writer.h"
+#include "tests/engine/test_folder.h"
 
 namespace hollin {
 namespace {
@@ -119,6 +122,14 @@ TEST(PublishResources, CarriedHashAsServersReturnIt) {
     EXPECT_EQ(CarriedHash("BEGIN:VEVENT\r\nX-HOLLIN-HASH:abc"), "abc");
     EXPECT_EQ(CarriedHash("BEGIN:VEVENT\r\nSUMMARY:X-HOLLIN-HASH:abc\r\n"), std::nullopt);
     EXPECT_EQ(CarriedHash("BEGIN:VEVENT\r\nEND:VEVENT\r\n"), std::nullopt);
+}
+
+TEST(PublishResources, TableNameAsSpelledOnDisk) {
+    larch::testing::TestFolder folder;
+    std::ofstream(folder / "Hollin.DAT") << "";
+    EXPECT_EQ(TableNameOnDisk(folder.path(), "hollin.dat"), "Hollin.DAT");
+    EXPECT_EQ(TableNameOnDisk(folder.path() + "/", "Hollin.DAT"), "Hollin.DAT");
+    EXPECT_EQ(TableNameOnDisk(folder.path(), "Missing.dat"), "Missing.dat");
 }
 
 std::string Steps(const TPublishPlan& plan) {
