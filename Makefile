@@ -49,7 +49,7 @@ package: build
 
 bench: build
 	$(BUILD)/bench/larch_bench
-	for b in startup_bench photo_move_bench report_bench upcoming_bench calendar_bench; do \
+	for b in startup_bench photo_move_bench report_bench upcoming_bench calendar_bench publish_bench; do \
 	  if [ -x $(BUILD)/bench/$$b ]; then QT_QPA_PLATFORM=offscreen $(BUILD)/bench/$$b || exit 1; fi; done
 
 fuzz: deps

@@ -30,10 +30,7 @@ TDavResponse TDavClient::Send(const QByteArray& method, const QUrl& url, const Q
         QUrl redirect;
         TDavResponse response = SendOnce(method, target, body, headers, redirect);
         if (redirect.isEmpty() || !FollowsRedirects(method) || hop == kMostRedirects) return response;
-        // The password goes only where it went before.
-        if (redirect.scheme() != url.scheme() || redirect.host() != url.host() || redirect.port() != url.port()) {
-            return response;
-        }
+        if (redirect.scheme() != url.scheme() || redirect.host() != url.host()) return response;
         target = redirect;
     }
 }
@@ -52,16 +49,18 @@ TDavResponse TDavClient::SendOnce(const QByteArray& method, const QUrl& url, con
     TDavResponse response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     response.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
-    response.body = reply->readAll();
+    if (reply->isOpen()) response.body = reply->readAll();
     response.etag = reply->rawHeader("ETag");
+    response.url = url;
     if (response.status >= 300 && response.status < 400 && reply->hasRawHeader("Location")) {
         redirect = url.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
     }
     const QString error = reply->errorString();
-    const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError;
+    const bool timedOut =
+        reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError;
     if (response.status == 0) {
         throw TDavNetworkError(method.toStdString() + " " + url.toDisplayString().toStdString() + ": " +
-                               (timedOut ? "no answer within " + std::to_string(m_timeoutMs / 1000) + " s"
+                               (timedOut ? "no answer within " + std::to_string(m_timeoutMs) + " ms"
                                          : error.toStdString()));
     }
     return response;

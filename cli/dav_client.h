@@ -1,7 +1,8 @@
 // A WebDAV client for one server over Qt Network, each request run to its
 // end in an event loop of its own (the command line has no other): Basic
 // authentication, a timeout for every request, redirects followed for GET
-// and PROPFIND only.
+// and PROPFIND only, and only on the same scheme and host (the password
+// goes nowhere else).
 #pragma once
 
 #include <QByteArray>
@@ -19,6 +20,7 @@ struct TDavResponse {
     QByteArray reason;  // the status line's reason phrase
     QByteArray body;
     QByteArray etag;    // the ETag header, when given
+    QUrl url;           // that answered, after any redirects
 };
 
 // A request that got no HTTP answer: no connection, a TLS failure, a timeout.

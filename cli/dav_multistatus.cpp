@@ -38,6 +38,8 @@ void ReadPropstat(QXmlStreamReader& xml, TDavEntry& entry) {
                 } else if (Is(xml, kDav, "resourcetype")) {
                     while (xml.readNextStartElement()) {
                         if (Is(xml, kDav, "collection")) found.collection = true;
+                        if (Is(xml, kCalDav, "calendar")) found.calendar = true;
+                        if (Is(xml, kCardDav, "addressbook")) found.addressBook = true;
                         xml.skipCurrentElement();
                     }
                 } else if (Is(xml, kCalDav, "calendar-data") || Is(xml, kCardDav, "address-data")) {
@@ -53,6 +55,8 @@ void ReadPropstat(QXmlStreamReader& xml, TDavEntry& entry) {
     if (status >= 200 && status < 300) {
         if (!found.etag.isEmpty()) entry.etag = found.etag;
         entry.collection = entry.collection || found.collection;
+        entry.calendar = entry.calendar || found.calendar;
+        entry.addressBook = entry.addressBook || found.addressBook;
         if (!found.data.isEmpty()) entry.data = found.data;
     }
 }

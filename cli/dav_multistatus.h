@@ -1,6 +1,6 @@
 // A WebDAV multistatus body (RFC 4918 section 13) as a list of responses:
-// the href, the ETag, whether it is a collection, and the calendar-data or
-// address-data a REPORT returned.
+// the href, the ETag, what kind of collection it is, and the calendar-data
+// or address-data a REPORT returned.
 #pragma once
 
 #include <QByteArray>
@@ -13,6 +13,8 @@ struct TDavEntry {
     QString href;          // as the server wrote it (percent-encoded)
     QByteArray etag;       // quotes included; empty when the server gave none
     bool collection = false;
+    bool calendar = false;     // resourcetype holds CalDAV's calendar
+    bool addressBook = false;  // resourcetype holds CardDAV's addressbook
     QByteArray data;       // calendar-data or address-data, when returned
     int status = 200;      // of the propstat holding the properties (404 for a missing resource)
 };

@@ -1,8 +1,6 @@
 // The publish's requests, in the order the header describes.
 #include "cli/publisher.h"
 
-#include <map>
-
 #include "cli/dav_client.h"
 #include "cli/dav_multistatus.h"
 
@@ -27,8 +25,7 @@ public:
           m_client(target.user, target.password, target.timeoutMs),
           m_progress(progress),
           m_calendar(target.kind == TCollectionKind::Calendar) {
-        m_collection = target.collection;
-        if (!m_collection.path().endsWith(QLatin1Char('/'))) m_collection.setPath(m_collection.path() + QLatin1Char('/'));
+        SetCollection(target.collection);
     }
 
     TPublishCounts Run(const std::vector<TPublishResource>& resources) {
@@ -56,6 +53,12 @@ private:
                             m_done);
     }
 
+    // Resources resolve against the collection's path, which therefore ends with '/'.
+    void SetCollection(const QUrl& url) {
+        m_collection = url;
+        if (!m_collection.path().endsWith(QLatin1Char('/'))) m_collection.setPath(m_collection.path() + QLatin1Char('/'));
+    }
+
     QUrl ResourceUrl(const std::string& name) const {
         return m_collection.resolved(QUrl::fromEncoded(QUrl::toPercentEncoding(QString::fromStdString(name))));
     }
@@ -64,46 +67,44 @@ private:
     // their carried hashes. A missing collection is made, and is empty.
     std::vector<TListedResource> List() {
         const TDavResponse r =
-            m_client.Send("PROPFIND", m_collection, kListBody, {{"Depth", "1"}, {"Content-Type", kXml}});
+            m_client.Send("PROPFIND", m_collection, kListBody, {{"Depth", "0"}, {"Content-Type", kXml}});
+        // A moved collection is written where it moved to.
+        if (r.url != m_collection) SetCollection(r.url);
         if (r.status == 404) {
             Create();
             return {};
         }
         if (r.status != 207) Fail("PROPFIND", m_collection, r);
-        std::vector<TListedResource> listed;
-        std::map<std::string, QString> ownHrefs;
-        for (const TDavEntry& e : ParseMultistatus(r.body)) {
-            if (e.collection || e.status >= 300) continue;
-            const std::string name = HrefName(e.href).toStdString();
-            listed.push_back({name, e.etag.toStdString(), std::nullopt});
-            if (IsOwnResourceName(m_target.kind, m_target.tableName, name)) ownHrefs[name] = e.href;
+        const std::vector<TDavEntry> self = ParseMultistatus(r.body);
+        if (self.empty() || !(m_calendar ? self.front().calendar : self.front().addressBook)) {
+            throw TPublishError(m_collection.toDisplayString().toStdString() + " is no " +
+                                    (m_calendar ? "calendar" : "address book") + " collection",
+                                m_done);
         }
-        if (!ownHrefs.empty()) ReadHashes(ownHrefs, listed);
-        return listed;
+        return Query();
     }
 
-    // One multiget for the hashes the own resources carry.
-    void ReadHashes(const std::map<std::string, QString>& hrefs, std::vector<TListedResource>& listed) {
-        const QString root = m_calendar ? QStringLiteral("C:calendar-multiget") : QStringLiteral("C:addressbook-multiget");
-        const QString ns = m_calendar ? QStringLiteral("urn:ietf:params:xml:ns:caldav")
-                                      : QStringLiteral("urn:ietf:params:xml:ns:carddav");
-        QString body = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><%1 xmlns:D=\"DAV:\" xmlns:C=\"%2\">"
-                                      "<D:prop><D:getetag/><C:%3/></D:prop>")
-                           .arg(root, ns, m_calendar ? QStringLiteral("calendar-data") : QStringLiteral("address-data"));
-        for (const auto& [name, href] : hrefs) body += QStringLiteral("<D:href>") + href.toHtmlEscaped() + QStringLiteral("</D:href>");
-        body += QStringLiteral("</%1>").arg(root);
+    // Every resource of the collection with its ETag and content, of which
+    // only the carried hash is kept: one query instead of a Depth 1 PROPFIND
+    // and a read of each resource.
+    std::vector<TListedResource> Query() {
+        const QByteArray body =
+            m_calendar ? "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                         "<C:calendar-query xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\">"
+                         "<D:prop><D:getetag/><C:calendar-data/></D:prop>"
+                         "<C:filter><C:comp-filter name=\"VCALENDAR\"/></C:filter></C:calendar-query>"
+                       : "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                         "<C:addressbook-query xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:carddav\">"
+                         "<D:prop><D:getetag/><C:address-data/></D:prop><C:filter/></C:addressbook-query>";
         const TDavResponse r =
-            m_client.Send("REPORT", m_collection, body.toUtf8(), {{"Depth", "1"}, {"Content-Type", kXml}});
+            m_client.Send("REPORT", m_collection, body, {{"Depth", "1"}, {"Content-Type", kXml}});
         if (r.status != 207) Fail("REPORT", m_collection, r);
-        std::map<std::string, const TDavEntry*> byName;
-        const std::vector<TDavEntry> entries = ParseMultistatus(r.body);
-        for (const TDavEntry& e : entries) byName[HrefName(e.href).toStdString()] = &e;
-        for (TListedResource& l : listed) {
-            const auto found = byName.find(l.name);
-            if (found == byName.end()) continue;
-            l.hash = CarriedHash(found->second->data.toStdString());
-            if (!found->second->etag.isEmpty()) l.etag = found->second->etag.toStdString();
+        std::vector<TListedResource> listed;
+        for (const TDavEntry& e : ParseMultistatus(r.body)) {
+            if (e.collection || e.status >= 300) continue;
+            listed.push_back({HrefName(e.href).toStdString(), e.etag.toStdString(), CarriedHash(e.data.toStdString())});
         }
+        return listed;
     }
 
     void Create() {

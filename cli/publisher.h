@@ -1,10 +1,10 @@
 // Publishing resources to a CalDAV calendar collection (RFC 4791) or a
-// CardDAV address book (RFC 6352) over WebDAV (RFC 4918): one PROPFIND
-// (Depth 1) lists the collection with its ETags, one multiget REPORT reads
-// the carried hashes of the table's own resources, then a PUT per new or
+// CardDAV address book (RFC 6352) over WebDAV (RFC 4918): a PROPFIND (Depth
+// 0) finds the collection and its kind (a missing one is made with
+// MKCALENDAR or MKCOL), one calendar-query (addressbook-query) REPORT lists
+// its resources with their ETags and carried hashes, then a PUT per new or
 // changed resource (If-None-Match: * or If-Match) and a DELETE per own
-// resource no longer published. A missing collection is made with
-// MKCALENDAR or MKCOL.
+// resource no longer published.
 #pragma once
 
 #include <QString>

@@ -17,6 +17,7 @@
 #include "data/publish_resources.h"
 #include "tests/cli/command_fixture.h"
 #include "tests/cli/radicale_server.h"
+#include "tests/cli/stub_http_server.h"
 
 namespace hollin {
 namespace {
@@ -211,6 +212,19 @@ TEST_F(PublishTest, WrongPasswordIsStatusOneWithTheServersAnswer) {
     EXPECT_NE(err.find("Written before it stopped: 0 added, 0 changed, 0 removed"), std::string::npos) << err;
 }
 
+TEST_F(PublishTest, ACollectionOfAnotherKindIsLeftAlone) {
+    const std::string calendar = server->Url("events/").toStdString();
+    std::string out, err;
+    ASSERT_EQ(Publish("--publish", calendar, out, err), kCommandOk) << err;
+    const auto before = Snapshot(server->CollectionFolder("events"));
+    EXPECT_EQ(Publish("--publish-contacts", calendar, out, err), kCommandFailed);
+    EXPECT_NE(err.find("is no address book collection"), std::string::npos) << err;
+    EXPECT_EQ(Snapshot(server->CollectionFolder("events")), before);
+    // The user's home collection is no calendar either.
+    EXPECT_EQ(Publish("--publish", server->Url("").toStdString(), out, err), kCommandFailed);
+    EXPECT_NE(err.find("is no calendar collection"), std::string::npos) << err;
+}
+
 TEST_F(PublishTest, PasswordFromTheEnvironment) {
     const std::string url = server->Url("events/").toStdString();
     std::string out, err;
@@ -266,6 +280,18 @@ TEST_F(PublishTest, AResourceChangedMeanwhileIsReadAgainAndWrittenOnce) {
     EXPECT_EQ(testing::ReadCollection("events", url), ExpectedEvents());
 }
 
+TEST_F(PublishTest, AMovedCollectionIsListedAndWrittenWhereItMovedTo) {
+    const std::string url = server->Url("events/").toStdString();
+    testing::TStubHttpServer moved("HTTP/1.1 301 Moved Permanently\r\nLocation: " + QByteArray::fromStdString(url) +
+                                   "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    const std::string old = moved.Url("old/").toStdString();
+    std::string out, err;
+    ASSERT_EQ(Publish("--publish", old, out, err), kCommandOk) << err;
+    EXPECT_EQ(out, Summary(old, 4, 0, 0, 0));
+    EXPECT_EQ(moved.Requests(), QList<QByteArray>{"PROPFIND /old/ HTTP/1.1"});
+    EXPECT_EQ(testing::ReadCollection("events", url), ExpectedEvents());
+}
+
 TEST_F(PublishTest, AddressBookIsCreatedFilledAndKeptInStep) {
     const std::string url = server->Url("contacts/").toStdString();
     std::string out, err;
@@ -304,6 +330,23 @@ TEST_F(PublishTest, AddressBookIsCreatedFilledAndKeptInStep) {
     ASSERT_EQ(Publish("--publish-contacts", url, out, err), kCommandOk) << err;
     EXPECT_EQ(out, Summary(url, 0, 1, 1, 2));
     EXPECT_EQ(read(), expected());
+}
+
+// A server that takes the connection and never answers.
+TEST(PublishTimeout, ASilentServerIsGivenUpAfterTheTimeout) {
+    testing::TStubHttpServer silent{QByteArray()};
+    TPublishTarget target;
+    target.collection = QUrl(silent.Url(QStringLiteral("events/")));
+    target.tableName = "Hollin.DAT";
+    target.timeoutMs = 300;
+    try {
+        hollin::Publish(target, {});
+        FAIL() << "a publish without an answer succeeded";
+    } catch (const TPublishError& e) {
+        EXPECT_NE(std::string(e.what()).find("PROPFIND"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("no answer within 300 ms"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(silent.Requests().size(), 1);
 }
 
 // Options refused before anything is read or sent.
