@@ -63,8 +63,8 @@ private:
         return m_collection.resolved(QUrl::fromEncoded(QUrl::toPercentEncoding(QString::fromStdString(name))));
     }
 
-    // The collection's resources with their ETags and, for the table's own,
-    // their carried hashes. A missing collection is made, and is empty.
+    // The collection's resources with their ETags and carried hashes, once
+    // its kind is known. A missing collection is made, and is empty.
     std::vector<TListedResource> List() {
         const TDavResponse r =
             m_client.Send("PROPFIND", m_collection, kListBody, {{"Depth", "0"}, {"Content-Type", kXml}});
