@@ -10,7 +10,7 @@ PACKAGES = build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchma
            qt6-base-dev libjpeg62-turbo-dev libsqlite3-dev clang libclang-rt-14-dev \
            xvfb xauth fonts-liberation2 libqt6svg6 ccache dbus-daemon desktop-file-utils \
            libedit-dev appstream lintian librsvg2-bin file dpkg-dev man-db \
-           python3-icalendar python3-dateutil python3-vobject
+           python3-icalendar python3-dateutil python3-vobject radicale python3-caldav
 
 .PHONY: deps configure build test test-main test-asan run bench fuzz package clean
 
@@ -49,7 +49,7 @@ package: build
 
 bench: build
 	$(BUILD)/bench/larch_bench
-	for b in startup_bench photo_move_bench report_bench upcoming_bench calendar_bench; do \
+	for b in startup_bench photo_move_bench report_bench upcoming_bench calendar_bench publish_bench; do \
 	  if [ -x $(BUILD)/bench/$$b ]; then QT_QPA_PLATFORM=offscreen $(BUILD)/bench/$$b || exit 1; fi; done
 
 fuzz: deps

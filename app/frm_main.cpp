@@ -106,6 +106,7 @@ TfrmMain::TfrmMain(std::string helpFile, QWidget* parent)
     on(UpcomingEvents1, &QAction::triggered, &TfrmMain::UpcomingEvents1Click);
     on(Import1, &QAction::triggered, &TfrmMain::Import1Click);
     on(Export1, &QAction::triggered, &TfrmMain::Export1Click);
+    on(Publish1, &QAction::triggered, &TfrmMain::Publish1Click);
     on(RemindMeatLogin1, &QAction::triggered, &TfrmMain::RemindMeatLogin1Click);
     on(Tools1, &QMenu::aboutToShow, &TfrmMain::UpdateReminderCheck);
     UpdateReminderCheck();

@@ -33,6 +33,7 @@ class TDBDateEdit;
 class TDBEdit;
 class TDBJPEGImage;
 class TDBMemo;
+class TfrmPublish;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -73,6 +74,8 @@ public:
     void Import1Click();
     // Writes what the cursor shows as vCard, iCalendar or CSV.
     void Export1Click();
+    // Publishes the table to a calendar or address book server (TfrmPublish).
+    void Publish1Click();
     // Opens the upcoming-events window over the table.
     void UpcomingEvents1Click();
     // Writes or removes the autostart entry that notifies at login.
@@ -88,7 +91,7 @@ public:
             *GridView1 = nullptr, *NextLastMoEvents1 = nullptr, *CreateTable1 = nullptr, *EmptyTable1 = nullptr,
             *Contents1 = nullptr, *About1 = nullptr;
     // Items added after the File menu's own.
-    QAction *N4 = nullptr, *Import1 = nullptr, *Export1 = nullptr;
+    QAction *N4 = nullptr, *Import1 = nullptr, *Export1 = nullptr, *Publish1 = nullptr;
     // Items added after the Tools menu's own.
     QAction *N3 = nullptr, *UpcomingEvents1 = nullptr, *RemindMeatLogin1 = nullptr;
 
@@ -138,6 +141,8 @@ private:
     void OpenEventsByMonth();
     // "Maximum table limit reached" when the folder holds 99 tables.
     bool TableLimitReached();
+    // Runs the publish the dialog describes; false (with the message shown) when it failed.
+    bool PublishFrom(TfrmPublish& window);
 
     Tdm2* m_dm2 = nullptr;
     std::string m_helpFile;

@@ -63,6 +63,7 @@ void TfrmMain::CreateMenu() {
     N4->setObjectName(QStringLiteral("N4"));
     Import1 = AddItem(File1, "Import1", "&Import...", "Add the records of a vCard or CSV file");
     Export1 = AddItem(File1, "Export1", "&Export...", "Write the records as vCard, calendar or CSV");
+    Publish1 = AddItem(File1, "Publish1", "&Publish...", "Publish the events to a calendar server, or the people to an address book");
 
     Print1 = addMenu("Print1", "&Print");
     Print1->setProperty("helpContext", 15);

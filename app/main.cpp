@@ -1,6 +1,7 @@
 // The program entry: the command line, then the start-up sequence and the
 // event loop until the main window closes (or, with --report, --upcoming,
-// --notify, --import or --export, one command run without a window).
+// --notify, --import, --export or --publish, one command run without a
+// window).
 #include <filesystem>
 #include <iostream>
 
@@ -12,6 +13,7 @@
 #include "cli/export_command.h"
 #include "cli/import_command.h"
 #include "cli/notify_command.h"
+#include "cli/publish_command.h"
 #include "cli/report_command.h"
 #include "cli/upcoming_command.h"
 #include "controls/message_box.h"
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
     if (NamesCommand(args, "--notify")) return RunNotifyCommand(args, chooseFolder, std::cerr);
     if (NamesCommand(args, "--import")) return RunImportCommand(args, chooseFolder, std::cout, std::cerr);
     if (NamesCommand(args, "--export")) return RunExportCommand(args, chooseFolder, std::cout, std::cerr);
+    if (NamesPublishCommand(args)) return RunPublishCommand(args, chooseFolder, std::cout, std::cerr);
     if (NamesCalendarCommand(args)) return RunCalendarCommand(args, chooseFolder, std::cerr);
     const TCommandLine line = ParseCommandLine(args);
     if (!line.error.empty()) {

@@ -3,7 +3,6 @@
 
 #include "cli/transfer_options.h"
 #include "data/transfer_files.h"
-#include "dataset/date_time.h"
 #include "report/report_file.h"
 
 namespace hollin {
@@ -25,12 +24,7 @@ int RunExportCommand(const std::vector<std::string>& args, const TFolderChooser&
     }
     const std::string folder = chooseFolder(options.table.dataDir);
     if (!DataFolderFound(folder, err)) return kCommandFailed;
-    TICalendarOptions ics;
-    ics.calendarName = options.table.table;
-    ics.ages = options.ages;
-    ics.remindDays = options.remindDays;
-    ics.today = Today();
-    ics.stamp = UtcStamp();
+    const TICalendarOptions ics = CalendarOptionsOf(options);
     std::string text;
     int count = 0;
     try {

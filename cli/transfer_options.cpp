@@ -1,4 +1,5 @@
-// --import/--export FILE, --ages, --remind; the rest is the table's.
+// --import/--export FILE, --publish URL, --ages, --remind, --user,
+// --password-file, --insecure; the rest is the table's.
 #include "cli/transfer_options.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 
 #include "base/text.h"
 #include "data/vcard_text.h"
+#include "dataset/date_time.h"
 
 namespace hollin {
 
@@ -27,10 +29,16 @@ TTransferOptions ParseTransferOptions(const std::vector<std::string>& args, cons
                                       const std::vector<std::string>& allowed) {
     TTransferOptions options;
     std::vector<std::string> rest;
-    const bool exporting = flag == "--export";
+    const bool publishing = flag == "--publish" || flag == "--publish-contacts";
+    const bool calendar = flag == "--export" || flag == "--publish";
     for (std::size_t i = 0; i < args.size() && options.error.empty(); ++i) {
         const std::string& arg = args[i];
-        const bool takesValue = arg == flag || (exporting && (arg == "--ages" || arg == "--remind"));
+        if (publishing && arg == "--insecure") {
+            options.insecure = true;
+            continue;
+        }
+        const bool takesValue = arg == flag || (calendar && (arg == "--ages" || arg == "--remind")) ||
+                                (publishing && (arg == "--user" || arg == "--password-file"));
         if (!takesValue) {
             // --days belongs to other commands.
             if (arg == "--days") options.error = "Unknown argument for " + flag + ": " + arg;
@@ -44,6 +52,10 @@ TTransferOptions ParseTransferOptions(const std::vector<std::string>& args, cons
         const std::string& value = args[++i];
         if (arg == flag) {
             options.file = value;
+        } else if (arg == "--user") {
+            options.user = value;
+        } else if (arg == "--password-file") {
+            options.passwordFile = value;
         } else if (arg == "--ages" && (!ParseCount(value, kMostAges, options.ages) || options.ages == 0)) {
             options.error = "--ages takes a number of years from 1 to " + std::to_string(kMostAges);
         } else if (arg == "--remind" && !ParseCount(value, kMostRemindDays, options.remindDays)) {
@@ -54,18 +66,28 @@ TTransferOptions ParseTransferOptions(const std::vector<std::string>& args, cons
         options.table = ParseTableCommandOptions(rest, flag, 0);
         options.error = options.table.error;
     }
-    if (options.error.empty()) {
+    if (options.error.empty() && !publishing) {
         options.extension = AsciiLower(std::filesystem::path(options.file).extension().string());
         if (std::find(allowed.begin(), allowed.end(), options.extension) == allowed.end()) {
             std::string list;
             for (const std::string& e : allowed) list += (list.empty() ? "" : ", ") + e;
             options.error = flag + " takes a " + list + " file";
-        } else if (!exporting || options.extension != ".ics") {
+        } else if (flag != "--export" || options.extension != ".ics") {
             if (options.ages > 0) options.error = "--ages is for an .ics export";
             if (options.remindDays >= 0) options.error = "--remind is for an .ics export";
         }
     }
     return options;
+}
+
+TICalendarOptions CalendarOptionsOf(const TTransferOptions& options) {
+    TICalendarOptions ics;
+    ics.calendarName = options.table.table;
+    ics.ages = options.ages;
+    ics.remindDays = options.remindDays;
+    ics.today = Today();
+    ics.stamp = UtcStamp();
+    return ics;
 }
 
 }  // namespace hollin

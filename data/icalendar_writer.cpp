@@ -33,8 +33,10 @@ std::string Description(const TTransferRecord& r) {
     return r.event + " " + year;
 }
 
-void AppendEvent(std::string& out, const TICalendarOptions& options, const TTransferRecord& r, const std::string& uid,
-                 int32_t start, const std::string& rule, const std::string& summary) {
+TCalendarEvent MakeEvent(const TICalendarOptions& options, const TTransferRecord& r, const std::string& uid,
+                         int32_t start, const std::string& rule, const std::string& summary) {
+    TCalendarEvent event{uid, {}};
+    std::string& out = event.text;
     AppendContentLine(out, "BEGIN:VEVENT");
     AppendContentLine(out, "UID:" + uid);
     AppendContentLine(out, "DTSTAMP:" + options.stamp);
@@ -53,16 +55,17 @@ void AppendEvent(std::string& out, const TICalendarOptions& options, const TTran
         AppendContentLine(out, "END:VALARM");
     }
     AppendContentLine(out, "END:VEVENT");
-}
-
-// The UID's start: the table name without blanks or '@', so that it stays one token.
-std::string UidBase(const TICalendarOptions& options, const TTransferRecord& r) {
-    std::string base;
-    for (char c : options.calendarName) base += (c == ' ' || c == '@') ? '_' : c;
-    return base + "-" + std::to_string(r.indexField);
+    return event;
 }
 
 }  // namespace
+
+// The table name without blanks or '@', so that the UID stays one token.
+std::string CalendarUidStart(const std::string& calendarName) {
+    std::string base;
+    for (char c : calendarName) base += (c == ' ' || c == '@') ? '_' : c;
+    return base + "-";
+}
 
 std::string YearlyRule(int32_t eventDate) {
     const TDateParts parts = DecodeDate(eventDate);
@@ -76,32 +79,46 @@ std::string UtcStamp() {
     return text;
 }
 
-std::string ICalendarText(const std::vector<TTransferRecord>& records, const TICalendarOptions& options) {
+std::string CalendarHead(const TICalendarOptions& options, bool withName) {
     std::string out;
-    out.reserve(records.size() * (options.ages > 0 ? options.ages : 1) * 400 + 200);
     AppendContentLine(out, "BEGIN:VCALENDAR");
     AppendContentLine(out, "VERSION:2.0");
     AppendContentLine(out, "PRODID:-//Hollin//Hollin family events//EN");
     AppendContentLine(out, "CALSCALE:GREGORIAN");
-    AppendContentLine(out, "X-WR-CALNAME:" + EscapeVCardText(options.calendarName));
+    if (withName) AppendContentLine(out, "X-WR-CALNAME:" + EscapeVCardText(options.calendarName));
+    return out;
+}
+
+std::vector<TCalendarEvent> ICalendarEvents(const std::vector<TTransferRecord>& records,
+                                            const TICalendarOptions& options) {
+    std::vector<TCalendarEvent> events;
+    events.reserve(records.size() * (options.ages > 0 ? options.ages : 1));
     const TDateParts today = DecodeDate(options.today);
     int32_t end = 0;  // the first day after the single events' span
     if (options.ages > 0 && !TryEncodeDate(today.year + options.ages, today.month, today.day, end)) {
         end = EncodeDate(today.year + options.ages, 3, 1);  // from a 29 February: through 28 February
     }
+    const std::string start = CalendarUidStart(options.calendarName);
     for (const TTransferRecord& r : records) {
-        const std::string uid = UidBase(options, r);
+        const std::string uid = start + std::to_string(r.indexField);
         if (options.ages <= 0) {
-            AppendEvent(out, options, r, uid + "@hollin", r.eventDate, YearlyRule(r.eventDate), Summary(r));
+            events.push_back(MakeEvent(options, r, uid + "@hollin", r.eventDate, YearlyRule(r.eventDate), Summary(r)));
             continue;
         }
         for (std::optional<int32_t> day = NextOccurrence(r.eventDate, options.today); day && *day < end;
              day = NextOccurrence(r.eventDate, *day + 1)) {
             const int years = YearsBetween(r.eventDate, *day);
-            AppendEvent(out, options, r, uid + "-" + std::to_string(DecodeDate(*day).year) + "@hollin", *day, "",
-                        MilestoneSentence(r.event, PersonName(r), years));
+            events.push_back(MakeEvent(options, r, uid + "-" + std::to_string(DecodeDate(*day).year) + "@hollin", *day,
+                                       "", MilestoneSentence(r.event, PersonName(r), years)));
         }
     }
+    return events;
+}
+
+std::string ICalendarText(const std::vector<TTransferRecord>& records, const TICalendarOptions& options) {
+    std::string out = CalendarHead(options, true);
+    out.reserve(records.size() * (options.ages > 0 ? options.ages : 1) * 400 + 200);
+    for (const TCalendarEvent& event : ICalendarEvents(records, options)) out += event.text;
     AppendContentLine(out, "END:VCALENDAR");
     return out;
 }

@@ -19,8 +19,26 @@ struct TICalendarOptions {
     std::string stamp;         // DTSTAMP, "yyyymmddThhmmssZ"
 };
 
+// One VEVENT of the calendar, its lines folded and ended with CRLF.
+struct TCalendarEvent {
+    std::string uid;
+    std::string text;  // BEGIN:VEVENT through END:VEVENT
+};
+
 // The whole calendar, lines folded and ended with CRLF.
 std::string ICalendarText(const std::vector<TTransferRecord>& records, const TICalendarOptions& options);
+
+// The calendar's events one by one, as ICalendarText writes them.
+std::vector<TCalendarEvent> ICalendarEvents(const std::vector<TTransferRecord>& records,
+                                            const TICalendarOptions& options);
+
+// The lines before the events: BEGIN:VCALENDAR, VERSION, PRODID, CALSCALE,
+// and X-WR-CALNAME when withName.
+std::string CalendarHead(const TICalendarOptions& options, bool withName);
+
+// The start every UID of the calendar shares: the calendar's name without
+// blanks or '@' and a '-' ("Hollin.DAT-"); every UID ends with "@hollin".
+std::string CalendarUidStart(const std::string& calendarName);
 
 // The recurrence of an event dated `eventDate`: "FREQ=YEARLY", or from a 29
 // February "FREQ=YEARLY;BYYEARDAY=60", which is 29 February in leap years and

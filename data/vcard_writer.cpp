@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "base/text.h"
+#include "data/content_hash.h"
 #include "data/content_line.h"
 #include "data/vcard_text.h"
 #include "dataset/date_time.h"
@@ -18,19 +19,9 @@ namespace {
 // The label the import reads back as the Anniversary event.
 constexpr const char* kAppleAnniversaryLabel = "_$!<Anniversary>!$_";
 
-// 64-bit FNV-1a from a seed.
-uint64_t Fnv(const std::string& text, uint64_t seed) {
-    uint64_t hash = seed;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
-}
-
 // A name-based UUID-shaped identifier: the same text gives the same UID.
 std::string StableUid(const std::string& text) {
-    const uint64_t high = Fnv(text, 0xcbf29ce484222325ULL), low = Fnv(text, 0x84222325cbf29ce4ULL);
+    const auto [high, low] = Fnv128(text);
     char uid[64];
     std::snprintf(uid, sizeof uid, "urn:uuid:%08x-%04x-5%03x-%04x-%012llx", static_cast<unsigned>(high >> 32),
                   static_cast<unsigned>((high >> 16) & 0xFFFF), static_cast<unsigned>(high & 0xFFF),
@@ -45,13 +36,16 @@ TPersonKey KeyOf(const TTransferRecord& r) {
     return {AsciiLower(r.firstName), AsciiLower(r.middleName), AsciiLower(r.lastName)};
 }
 
-void AppendCard(std::string& out, const std::vector<const TTransferRecord*>& records, const std::string& tableName) {
+TVCardEntry MakeCard(const std::vector<const TTransferRecord*>& records, const std::string& tableName) {
+    TVCardEntry card;
+    std::string& out = card.text;
     const TTransferRecord& first = *records.front();
     auto line = [&](const std::string& text) { AppendContentLine(out, text); };
     line("BEGIN:VCARD");
     line("VERSION:4.0");
     const auto [firstKey, middleKey, lastKey] = KeyOf(first);
-    line("UID:" + StableUid(tableName + "\n" + firstKey + "\n" + middleKey + "\n" + lastKey));
+    card.uid = StableUid(tableName + "\n" + firstKey + "\n" + middleKey + "\n" + lastKey);
+    line("UID:" + card.uid);
     line("FN:" + EscapeVCardText(PersonName(first)));
     line("N:" + EscapeVCardText(first.lastName) + ";" + EscapeVCardText(first.firstName) + ";" +
          EscapeVCardText(first.middleName) + ";;");
@@ -90,11 +84,12 @@ void AppendCard(std::string& out, const std::vector<const TTransferRecord*>& rec
     if (!first.notes.empty()) line("NOTE:" + EscapeVCardText(first.notes));
     if (!first.photo.empty()) line("PHOTO:data:image/jpeg;base64," + EncodeBase64(first.photo));
     line("END:VCARD");
+    return card;
 }
 
 }  // namespace
 
-std::string VCardText(const std::vector<TTransferRecord>& records, const std::string& tableName) {
+std::vector<TVCardEntry> VCards(const std::vector<TTransferRecord>& records, const std::string& tableName) {
     // People in the order of their first record.
     std::map<TPersonKey, std::size_t> index;
     std::vector<std::vector<const TTransferRecord*>> people;
@@ -103,8 +98,15 @@ std::string VCardText(const std::vector<TTransferRecord>& records, const std::st
         if (added) people.emplace_back();
         people[it->second].push_back(&r);
     }
+    std::vector<TVCardEntry> cards;
+    cards.reserve(people.size());
+    for (const auto& person : people) cards.push_back(MakeCard(person, tableName));
+    return cards;
+}
+
+std::string VCardText(const std::vector<TTransferRecord>& records, const std::string& tableName) {
     std::string out;
-    for (const auto& person : people) AppendCard(out, person, tableName);
+    for (const TVCardEntry& card : VCards(records, tableName)) out += card.text;
     return out;
 }
 

@@ -12,6 +12,15 @@
 
 namespace hollin {
 
+// One person's card, lines folded and ended with CRLF.
+struct TVCardEntry {
+    std::string uid;   // "urn:uuid:..."
+    std::string text;  // BEGIN:VCARD through END:VCARD
+};
+
+// The cards one by one, as VCardText writes them.
+std::vector<TVCardEntry> VCards(const std::vector<TTransferRecord>& records, const std::string& tableName);
+
 // The whole file, lines folded and ended with CRLF. `tableName` makes each
 // card's UID, which stays the same at every export of the same person.
 std::string VCardText(const std::vector<TTransferRecord>& records, const std::string& tableName);

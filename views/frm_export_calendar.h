@@ -5,9 +5,7 @@
 
 #include <QDialog>
 
-class QCheckBox;
-class QRadioButton;
-class QSpinBox;
+#include "views/calendar_choices.h"
 
 namespace hollin::ui {
 
@@ -21,6 +19,8 @@ public:
     // -1 for no reminder, else the days before.
     int RemindDays() const;
 
+    TCalendarChoices* choices = nullptr;
+    // The controls of `choices`.
     QRadioButton *rbRecurring = nullptr, *rbAges = nullptr;
     QSpinBox *edtYears = nullptr, *edtRemindDays = nullptr;
     QCheckBox* cbRemind = nullptr;

@@ -2,8 +2,8 @@
 // on a record with a photo, while inserting, and the events-by-month window;
 // the event list opened on entry, a date refused, a phone's portrait photo
 // in the main window and the grid's photo viewer, a name typed into the
-// new-table dialog after a click into its box, the upcoming-events window
-// and the calendar as a PDF file.
+// new-table dialog after a click into its box, the upcoming-events window,
+// the calendar as a PDF file and the publish dialog while it works.
 // Run under xvfb-run: app_screenshots OUTDIR.
 #include <QApplication>
 #include <QScreen>
@@ -34,6 +34,8 @@
 #include "views/calendar_painter.h"
 #include "views/frm_upcoming.h"
 #include "views/frm_export_calendar.h"
+#include "views/frm_publish.h"
+#include <QLineEdit>
 #include "controls/file_dialog.h"
 #include <QMessageBox>
 #include <QAbstractButton>
@@ -247,6 +249,16 @@ int main(int argc, char** argv) {
         choices.show();
         Save(choices, out + "/export-calendar.png");
         choices.close();
+        // The publish's dialog while it works.
+        TfrmPublish publish(program->frmMain.get());
+        publish.edtUrl->setText(QStringLiteral("https://cloud.example.org/remote.php/dav/calendars/ann/family/"));
+        publish.edtUser->setText(QStringLiteral("ann"));
+        publish.edtPassword->setText(QStringLiteral("secret"));
+        publish.choices->rbAges->setChecked(true);
+        publish.ShowProgress(120, 212);
+        publish.show();
+        Save(publish, out + "/publish-dialog.png");
+        publish.close();
         // The import's result box with its details shown, as the seam shows it on screen.
         TakeShownMessages();
         SetNextFileAnswer(std::string(HOLLIN_SOURCE_DIR) + "/tests/data/vcards/broken.vcf");

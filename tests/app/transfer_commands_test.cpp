@@ -38,9 +38,10 @@ protected:
 TEST_F(TransferCommands, ItemsFollowTheFileMenusOwn) {
     std::vector<std::string> names;
     for (QAction* action : Main().File1->actions()) names.push_back(action->objectName().toStdString());
-    EXPECT_EQ(names, (std::vector<std::string>{"Exit1", "OpenTable1", "N4", "Import1", "Export1"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Exit1", "OpenTable1", "N4", "Import1", "Export1", "Publish1"}));
     EXPECT_EQ(Main().Import1->text(), "&Import...");
     EXPECT_EQ(Main().Export1->text(), "&Export...");
+    EXPECT_EQ(Main().Publish1->text(), "&Publish...");
 }
 
 TEST_F(TransferCommands, ImportShowsTheCountsAndTheSkippedEntries) {
