@@ -50,12 +50,20 @@ const bool kHasSse42 = __builtin_cpu_supports("sse4.2");
 }  // namespace
 
 uint32_t Crc32(const void* data, std::size_t count, uint32_t crc) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    crc = ~crc;
+    if (const std::optional<uint32_t> fast = Crc32ByInstruction(data, count, crc)) return *fast;
+    return Crc32ByTable(data, count, crc);
+}
+
+uint32_t Crc32ByTable(const void* data, std::size_t count, uint32_t crc) {
+    return ~Software(static_cast<const uint8_t*>(data), count, ~crc);
+}
+
+std::optional<uint32_t> Crc32ByInstruction([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t count,
+                                           [[maybe_unused]] uint32_t crc) {
 #if defined(__x86_64__)
-    if (kHasSse42) return ~Hardware(p, count, crc);
+    if (kHasSse42) return ~Hardware(static_cast<const uint8_t*>(data), count, ~crc);
 #endif
-    return ~Software(p, count, crc);
+    return std::nullopt;
 }
 
 }  // namespace larch
