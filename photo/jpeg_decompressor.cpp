@@ -8,6 +8,7 @@
 
 #include <jerror.h>
 
+#include "photo/jpeg_scale.h"
 #include "photo/photo_errors.h"
 
 namespace hollin {
@@ -86,7 +87,7 @@ bool TJPEGDecompressor::ResyncToRestart(int desired)
     return jpeg_resync_to_restart(&m_info, desired) != FALSE;
 }
 
-TDIB TJPEGDecompressor::Decode(std::optional<TJPEGOutputMode> requested)
+TDIB TJPEGDecompressor::Decode(std::optional<TJPEGOutputMode> requested, const TReducedCover& cover)
 {
     Guarded(&ReadHeaderStep);
     const bool grey = m_info.jpeg_color_space == JCS_GRAYSCALE;
@@ -94,17 +95,21 @@ TDIB TJPEGDecompressor::Decode(std::optional<TJPEGOutputMode> requested)
     if (grey && mode != TJPEGOutputMode::omGrey) {
         throw EJPEGError("Image is Grayscale but colour output requested");
     }
-    ApplyParameters(mode);
+    // The stored size is what the library keeps working memory for, and
+    // what a later full decode of the same bytes takes: a reduced decode
+    // refuses the same pictures.
+    const std::uint64_t storedPixels = static_cast<std::uint64_t>(m_info.image_width) * m_info.image_height;
+    if (storedPixels > m_maxPixels) {
+        throw EJPEGError("Image too large to decode: " + std::to_string(m_info.image_width) + " x " +
+                         std::to_string(m_info.image_height) + " pixels");
+    }
+    const QSize stored(static_cast<int>(m_info.image_width), static_cast<int>(m_info.image_height));
+    ApplyParameters(mode, cover ? ReducedScaleDenominator(stored, cover(stored)) : 1);
     Guarded(&CalcOutputStep);
 
     const int components = mode == TJPEGOutputMode::omTrueColour ? 3 : 1;
     if (m_info.output_components != components) {
         throw EJPEGError(LibraryMessage(JERR_CONVERSION_NOTIMPL));
-    }
-    const std::uint64_t pixels = static_cast<std::uint64_t>(m_info.output_width) * m_info.output_height;
-    if (pixels > m_maxPixels) {
-        throw EJPEGError("Image too large to decode: " + std::to_string(m_info.output_width) + " x " +
-                         std::to_string(m_info.output_height) + " pixels");
     }
 
     TDIB dib;
@@ -144,8 +149,10 @@ TDIB TJPEGDecompressor::Decode(std::optional<TJPEGOutputMode> requested)
     return dib;
 }
 
-void TJPEGDecompressor::ApplyParameters(TJPEGOutputMode mode)
+void TJPEGDecompressor::ApplyParameters(TJPEGOutputMode mode, int scaleDenominator)
 {
+    m_info.scale_num = 1;
+    m_info.scale_denom = static_cast<unsigned int>(scaleDenominator);
     m_info.do_fancy_upsampling = m_doFancyUpSampling ? TRUE : FALSE;
     m_info.dct_method = m_dctMethod;
     m_info.do_block_smoothing = m_doBlockSmoothing ? TRUE : FALSE;

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+
+#include <QSize>
 #include <vector>
 
 #include "photo/dib.h"
@@ -31,6 +33,11 @@ using TJPEGCommentEvent = std::function<void(TJPEGDecompressor& sender, const st
 // has consumed the marker's data (see TJPEGStreamDecompressor::ReadMarkerData);
 // otherwise the data is skipped.
 using TJPEGMarkerEvent = std::function<void(TJPEGDecompressor& sender, int marker, bool& done)>;
+// For a reduced decode: given the picture's stored size (from its header),
+// the pixels the decoded picture must still cover both ways. The decode then
+// runs at the largest of the library's scales 1/2, 1/4 and 1/8 whose output
+// covers them (ReducedScaleDenominator), else at full size.
+using TReducedCover = std::function<QSize(QSize storedSize)>;
 
 class TJPEGDecompressor : public TJPEGBase {
     Q_OBJECT
@@ -103,11 +110,13 @@ protected:
     virtual void HandleApplicationMarker(int marker) = 0;
 
     // Reads the header and decodes the image into a DIB in `mode`, or in the
-    // mode ChooseOutputMode picks when none is given. Throws EJPEGError with
+    // mode ChooseOutputMode picks when none is given; reduced as `cover`
+    // allows when there is one (MaxPixels still applies to the stored size,
+    // so a reduced decode fails where the full one would). Throws EJPEGError with
     // the library's text or "Image is Grayscale but colour output requested",
     // "Image too large to decode: W x H pixels", "User Interrupt";
     // EOutOfMemory. The caller holds a TRunScope.
-    TDIB Decode(std::optional<TJPEGOutputMode> mode);
+    TDIB Decode(std::optional<TJPEGOutputMode> mode, const TReducedCover& cover = {});
 
     jpeg_decompress_struct m_info{};
     jpeg_source_mgr m_source{};
@@ -127,7 +136,7 @@ private:
     static boolean CommentThunk(j_decompress_ptr info);
     static boolean ApplicationMarkerThunk(j_decompress_ptr info);
 
-    void ApplyParameters(TJPEGOutputMode mode);
+    void ApplyParameters(TJPEGOutputMode mode, int scaleDenominator);
     // One decoded row into its DIB row, in the layout of the current mode.
     void StoreRow(const JSAMPLE* from, std::uint8_t* to) const;
 

@@ -59,6 +59,11 @@ QImage TJPEGStreamDecompressor::DecompressBitmap(TStream& stream)
     return ImageFromDIB(DecodeStream(stream, std::nullopt));
 }
 
+QImage TJPEGStreamDecompressor::DecompressBitmap(TStream& stream, const TReducedCover& cover)
+{
+    return ImageFromDIB(DecodeStream(stream, std::nullopt, cover));
+}
+
 TDIB TJPEGStreamDecompressor::DecompressToDIB(TStream& stream)
 {
     return DecodeStream(stream, std::nullopt);
@@ -69,12 +74,13 @@ TDIB TJPEGStreamDecompressor::DecompressToDIB(TStream& stream, TJPEGOutputMode m
     return DecodeStream(stream, mode);
 }
 
-TDIB TJPEGStreamDecompressor::DecodeStream(TStream& stream, std::optional<TJPEGOutputMode> mode)
+TDIB TJPEGStreamDecompressor::DecodeStream(TStream& stream, std::optional<TJPEGOutputMode> mode,
+                                           const TReducedCover& cover)
 {
     TRunScope run(*this);
     m_stream = &stream;
     try {
-        TDIB dib = Decode(mode);
+        TDIB dib = Decode(mode, cover);
         m_stream = nullptr;
         return dib;
     } catch (...) {

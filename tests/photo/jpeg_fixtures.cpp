@@ -74,7 +74,7 @@ QImage MakeImage(int width, int height, const std::function<QRgb(int x, int y)>&
     return image;
 }
 
-QImage DecodeWithLibjpeg(const Bytes& jpeg)
+QImage DecodeWithLibjpeg(const Bytes& jpeg, unsigned scaleDenominator)
 {
     jpeg_decompress_struct info{};
     jpeg_error_mgr errors{};
@@ -83,6 +83,8 @@ QImage DecodeWithLibjpeg(const Bytes& jpeg)
     jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
+    info.scale_num = 1;
+    info.scale_denom = scaleDenominator;
     jpeg_start_decompress(&info);
     QImage image(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB888);
     while (info.output_scanline < info.output_height) {

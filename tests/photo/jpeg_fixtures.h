@@ -31,8 +31,9 @@ QRgb RampPixel(int x, int y);
 Bytes MakeJpeg(const JpegFixture& fixture, const std::function<QRgb(int x, int y)>& pixel = RampPixel);
 // A picture of the given size and format (RGB888 unless told otherwise).
 QImage MakeImage(int width, int height, const std::function<QRgb(int x, int y)>& pixel = RampPixel);
-// Decodes with libjpeg directly into RGB888 (grey JPEGs come out grey).
-QImage DecodeWithLibjpeg(const Bytes& jpeg);
+// Decodes with libjpeg directly into RGB888 (grey JPEGs come out grey), at
+// the library's defaults and 1/scaleDenominator of the stored size.
+QImage DecodeWithLibjpeg(const Bytes& jpeg, unsigned scaleDenominator = 1);
 
 // The largest difference of any channel of any pixel, and the mean absolute
 // difference per channel, between two pictures of the same size.
