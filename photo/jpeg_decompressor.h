@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include <QImage>
 #include <QSize>
 #include <vector>
 
@@ -117,6 +118,9 @@ protected:
     // "Image too large to decode: W x H pixels", "User Interrupt";
     // EOutOfMemory. The caller holds a TRunScope.
     TDIB Decode(std::optional<TJPEGOutputMode> mode, const TReducedCover& cover = {});
+    // The same pixels as ImageFromDIB(Decode(std::nullopt, cover)); true
+    // colour is decoded straight into the picture, without the DIB.
+    QImage DecodeImage(const TReducedCover& cover);
 
     jpeg_decompress_struct m_info{};
     jpeg_source_mgr m_source{};
@@ -136,6 +140,13 @@ private:
     static boolean CommentThunk(j_decompress_ptr info);
     static boolean ApplicationMarkerThunk(j_decompress_ptr info);
 
+    // Decode's steps: the header, the output mode (returned) and size; the
+    // rows into target (a DIB's bottom-up rows, or a true-colour picture's
+    // top-down ones); the end.
+    TJPEGOutputMode PrepareOutput(std::optional<TJPEGOutputMode> mode, const TReducedCover& cover);
+    TDIB DecodePrepared(TJPEGOutputMode mode);
+    void ReadRows(std::uint8_t* target, std::size_t rowBytes, bool imageRows);
+    void FinishDecode();
     void ApplyParameters(TJPEGOutputMode mode, int scaleDenominator);
     // One decoded row into its DIB row, in the layout of the current mode.
     void StoreRow(const JSAMPLE* from, std::uint8_t* to) const;
@@ -154,6 +165,7 @@ private:
     TJPEGOutputMode m_mode = TJPEGOutputMode::omTrueColour;
     std::uint8_t* m_target = nullptr;
     std::size_t m_targetRowBytes = 0;
+    bool m_targetImageRows = false;
     JDIMENSION m_targetWidth = 0;
     JDIMENSION m_targetHeight = 0;
     bool m_rowsStopped = false;

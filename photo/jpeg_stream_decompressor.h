@@ -71,7 +71,10 @@ protected:
     void ResetAfterFailure() override;
 
 private:
-    TDIB DecodeStream(TStream& stream, std::optional<TJPEGOutputMode> mode, const TReducedCover& cover = {});
+    TDIB DecodeStream(TStream& stream, std::optional<TJPEGOutputMode> mode);
+    // One run over the stream; a failure resets the codec and passes on.
+    template <class Work>
+    auto Run(TStream& stream, Work work);
     // Marker data is read from the buffer and the stream; the supplied
     // end-of-image is never taken as marker data.
     std::uint8_t NextMarkerByte();
