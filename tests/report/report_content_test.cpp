@@ -180,6 +180,23 @@ TEST_P(PictureDpi, KeepsThePhotoAtTheOutputsResolution) {
 INSTANTIATE_TEST_SUITE_P(Outputs, PictureDpi,
                          ::testing::Values(PictureDpiCase{300, 456}, PictureDpiCase{150, 228}, PictureDpiCase{0, 0}));
 
+// The detailed report of one record with that photo, photos kept at dpi
+// (the generator's own when 0).
+struct OnePhotoReport {
+    explicit OnePhotoReport(const Bytes& jpeg, double dpi = 0) {
+        Person p = NumberedPerson(1);
+        p.photo = jpeg;
+        f.Add(p);
+        TReportGenerator generator(f.rb->ppReport1);
+        if (dpi > 0) generator.SetPictureDpi(dpi);
+        list = generator.Generate();
+    }
+    const report::TPlacedItem& Photo() const { return *FirstDetail(list).Find("ppDBImage1"); }
+
+    ReportFixture f;
+    TDisplayList list;
+};
+
 // A photo far larger than its place is decoded reduced, yet laid out from
 // its full size as seen, and kept at the pixels the place needs: the same
 // box and picture size as from a full decode.
@@ -194,14 +211,8 @@ TEST(Pictures, ReducedDecodeKeepsTheLayoutOfTheFullPicture) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ReportFixture f;
-        Person p = NumberedPerson(1);
-        p.photo = c.jpeg;
-        f.Add(p);
-        TReportGenerator generator(f.rb->ppReport1);
-        generator.SetPictureDpi(150);
-        const TDisplayList list = generator.Generate();
-        const auto& placed = *FirstDetail(list).Find("ppDBImage1");
+        const OnePhotoReport report(c.jpeg, 150);
+        const auto& placed = report.Photo();
         const report::TRect expected = report::FitPicture(c.shown, placed.rect);
         EXPECT_EQ(placed.pictureRect.left, expected.left);
         EXPECT_EQ(placed.pictureRect.top, expected.top);
@@ -237,19 +248,15 @@ TEST(Pictures, PhotoIsPrintedAsItsExifOrientationSays) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ReportFixture f;
-        Person p = NumberedPerson(1);
-        p.photo = c.jpeg;
-        f.Add(p);
-        const TDisplayList list = TReportGenerator(f.rb->ppReport1).Generate();
-        const auto& placed = *FirstDetail(list).Find("ppDBImage1");
+        const OnePhotoReport report(c.jpeg);
+        const auto& placed = report.Photo();
         ASSERT_FALSE(placed.picture.isNull());
         const QImage& picture = placed.picture;
         EXPECT_EQ(picture.height() > picture.width(), c.portrait);
         EXPECT_EQ(placed.pictureRect.height > placed.pictureRect.width, c.portrait);
         const QRgb topLeft = picture.pixel(2, 2);
         EXPECT_EQ(qRed(topLeft) > 128, c.redOnTop || !c.portrait);
-        EXPECT_EQ(list.undecodedPictures, 0);
+        EXPECT_EQ(report.list.undecodedPictures, 0);
     }
 }
 
