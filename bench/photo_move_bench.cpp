@@ -38,21 +38,8 @@ const PhotoKind kPhotoKinds[] = {
     {4000, 3000, 92, 40, 2, "4000 x 3000"},
 };
 
-// A photo-like picture: smooth shading under fine texture, so that it
-// compresses about as well as a camera's.
 hollin::testing::Bytes MakePhoto(const PhotoKind& kind, int seed) {
-    hollin::testing::JpegFixture fixture;
-    fixture.Width = kind.Width;
-    fixture.Height = kind.Height;
-    fixture.Quality = kind.Quality;
-    return hollin::testing::MakeJpeg(fixture, [seed](int x, int y) {
-        unsigned h = static_cast<unsigned>(x * 73856093) ^ static_cast<unsigned>(y * 19349663) ^
-                     static_cast<unsigned>(seed * 83492791);
-        h = (h ^ (h >> 13)) * 0x5bd1e995U;
-        const int noise = static_cast<int>((h >> 24) % 24) - 12;
-        auto channel = [noise](int v) { return std::clamp(v + noise, 0, 255); };
-        return qRgb(channel((x / 4 + seed * 30) % 256), channel((y / 3) % 256), channel(((x + y) / 7) % 256));
-    });
+    return hollin::testing::MakePhotoLikeJpeg(kind.Width, kind.Height, kind.Quality, seed);
 }
 
 // The table, its data source and a bound control, made once for all runs.

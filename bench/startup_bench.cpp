@@ -1,18 +1,25 @@
 // Benchmark of the program's start: the start-up sequence over a default
-// table of 10,000 records until the main window has painted once.
+// table of 10,000 records until the main window has painted once; moving to
+// the next record in the main window; and opening the events-by-month window
+// over the same table.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/start_up.h"
 #include "controls/message_box.h"
 #include "data/dm2.h"
+#include "dataset/stream.h"
+#include "jpeg_fixtures.h"
+#include "photo/db_jpeg_image.h"
 #include "dataset/date_time.h"
 #include "tests/engine/test_folder.h"
 #include "tests/support/event_cursor.h"
+#include "views/frm_next_last_mo.h"
 
 namespace {
 
@@ -34,8 +41,14 @@ struct FilledFolder {
     larch::testing::TestFolder folder;
 };
 
-void BM_StartUpToFirstPaint(benchmark::State& state) {
+// Filled on first use, for all the benchmarks of the run.
+FilledFolder& SharedFolder() {
     static FilledFolder data;
+    return data;
+}
+
+void BM_StartUpToFirstPaint(benchmark::State& state) {
+    FilledFolder& data = SharedFolder();
     for (auto _ : state) {
         auto program = hollin::ui::StartProgram(data.folder.path(), data.folder.path() + "/");
         program->frmMain->show();
@@ -54,7 +67,7 @@ BENCHMARK(BM_StartUpToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(10)
 // Moving to the next record in the main window while the month query is
 // open: it follows ds1, so every move runs it again.
 void BM_MainWindowNext(benchmark::State& state) {
-    static FilledFolder data;
+    FilledFolder& data = SharedFolder();
     auto program = hollin::ui::StartProgram(data.folder.path(), data.folder.path() + "/");
     hollin::Tdm2& dm2 = *program->dm2;
     if (state.range(0) != 0) dm2.RunSql(0);
@@ -65,6 +78,60 @@ void BM_MainWindowNext(benchmark::State& state) {
     state.SetLabel(state.range(0) != 0 ? "month query open" : "month query closed");
 }
 BENCHMARK(BM_MainWindowNext)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A default table of 200 records, each with a 1024 x 768 photo of some
+// 105 KB (eight distinct ones).
+struct PhotoFolder {
+    PhotoFolder() {
+        hollin::Tdm2::CreateTables(folder.path());
+        auto table = larch::testing::EventCursor(folder.path());
+        table->SetExclusive(true);
+        table->Open();
+        std::vector<hollin::testing::Bytes> photos;
+        for (int i = 0; i < 8; ++i) photos.push_back(hollin::testing::MakePhotoLikeJpeg(1024, 768, 75, i));
+        for (int i = 0; i < 200; ++i) {
+            larch::testing::AddEvent(*table, "First" + std::to_string(100000 + i), "Last" + std::to_string(i % 97),
+                                     "Birthday", hollin::EncodeDate(1930 + i % 90, 1 + i % 12, 1 + i % 28));
+            table->Last();
+            table->Edit();
+            hollin::TMemoryStream stream(photos[static_cast<std::size_t>(i % 8)]);
+            table->FieldByName("Photo").LoadFromStream(stream);
+            table->Post();
+        }
+    }
+    larch::testing::TestFolder folder;
+};
+
+// Next in the main window over records with photos, its photo control
+// painted after each move; with the month query closed and open.
+void BM_MainWindowNextWithPhoto(benchmark::State& state) {
+    static PhotoFolder data;
+    auto program = hollin::ui::StartProgram(data.folder.path(), data.folder.path() + "/");
+    hollin::Tdm2& dm2 = *program->dm2;
+    if (state.range(0) != 0) dm2.RunSql(0);
+    for (auto _ : state) {
+        dm2.Larchtbl.Next();
+        if (dm2.Larchtbl.Eof()) dm2.Larchtbl.First();
+        benchmark::DoNotOptimize(program->frmMain->DBJPEGImage1->grab().size());
+    }
+    state.SetLabel(state.range(0) != 0 ? "month query open" : "month query closed");
+}
+BENCHMARK(BM_MainWindowNextWithPhoto)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The events-by-month window as the main window opens it: made (its table
+// list and the current month's query), shown and painted once.
+void BM_MonthWindowOpen(benchmark::State& state) {
+    FilledFolder& data = SharedFolder();
+    auto program = hollin::ui::StartProgram(data.folder.path(), data.folder.path() + "/");
+    for (auto _ : state) {
+        hollin::ui::TfrmNextLastMo window(*program->dm2, program->frmMain.get());
+        window.show();
+        QImage painted = window.grab().toImage();
+        benchmark::DoNotOptimize(painted.bits());
+    }
+    state.counters["records"] = kRecords;
+}
+BENCHMARK(BM_MonthWindowOpen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
