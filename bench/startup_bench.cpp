@@ -25,17 +25,27 @@ namespace {
 
 constexpr int kRecords = 10000;
 
-// The folder with the default table, filled once for all runs.
+// A folder with the default table of `records` records, filled once for all
+// runs; with photos > 0, each record has one of that many 1024 x 768 photos
+// of some 105 KB.
 struct FilledFolder {
-    FilledFolder() {
+    explicit FilledFolder(int records = kRecords, int photos = 0) {
         hollin::Tdm2::CreateTables(folder.path());
         auto table = larch::testing::EventCursor(folder.path());
         table->SetExclusive(true);
         table->Open();
-        for (int i = 0; i < kRecords; ++i) {
+        std::vector<hollin::testing::Bytes> jpegs;
+        for (int i = 0; i < photos; ++i) jpegs.push_back(hollin::testing::MakePhotoLikeJpeg(1024, 768, 75, i));
+        for (int i = 0; i < records; ++i) {
             larch::testing::AddEvent(*table, "First" + std::to_string(100000 + i), "Last" + std::to_string(i % 977),
                                      i % 3 == 0 ? "Birthday" : i % 3 == 1 ? "Anniversary" : "Passing",
                                      hollin::EncodeDate(1930 + i % 90, 1 + i % 12, 1 + i % 28));
+            if (photos == 0) continue;
+            table->Last();  // the names grow: the record just added
+            table->Edit();
+            hollin::TMemoryStream stream(jpegs[static_cast<std::size_t>(i % photos)]);
+            table->FieldByName("Photo").LoadFromStream(stream);
+            table->Post();
         }
     }
     larch::testing::TestFolder folder;
@@ -79,33 +89,10 @@ void BM_MainWindowNext(benchmark::State& state) {
 }
 BENCHMARK(BM_MainWindowNext)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// A default table of 200 records, each with a 1024 x 768 photo of some
-// 105 KB (eight distinct ones).
-struct PhotoFolder {
-    PhotoFolder() {
-        hollin::Tdm2::CreateTables(folder.path());
-        auto table = larch::testing::EventCursor(folder.path());
-        table->SetExclusive(true);
-        table->Open();
-        std::vector<hollin::testing::Bytes> photos;
-        for (int i = 0; i < 8; ++i) photos.push_back(hollin::testing::MakePhotoLikeJpeg(1024, 768, 75, i));
-        for (int i = 0; i < 200; ++i) {
-            larch::testing::AddEvent(*table, "First" + std::to_string(100000 + i), "Last" + std::to_string(i % 97),
-                                     "Birthday", hollin::EncodeDate(1930 + i % 90, 1 + i % 12, 1 + i % 28));
-            table->Last();
-            table->Edit();
-            hollin::TMemoryStream stream(photos[static_cast<std::size_t>(i % 8)]);
-            table->FieldByName("Photo").LoadFromStream(stream);
-            table->Post();
-        }
-    }
-    larch::testing::TestFolder folder;
-};
-
 // Next in the main window over records with photos, its photo control
 // painted after each move; with the month query closed and open.
 void BM_MainWindowNextWithPhoto(benchmark::State& state) {
-    static PhotoFolder data;
+    static FilledFolder data(200, 8);
     auto program = hollin::ui::StartProgram(data.folder.path(), data.folder.path() + "/");
     hollin::Tdm2& dm2 = *program->dm2;
     if (state.range(0) != 0) dm2.RunSql(0);
