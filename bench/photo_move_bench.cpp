@@ -1,5 +1,8 @@
 // Benchmark of moving through event records whose photos a bound photo
-// control of the main window's size decodes on every move.
+// control of the main window's size decodes on every move: a 1024 x 768
+// photo of some 105 KB, and a phone's 12-megapixel photo (4000 x 3000, some
+// 4 MB), which is compared with libjpeg's own decode of the same bytes at
+// full size and at 1/8 in the same run.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,40 +22,40 @@
 
 namespace {
 
-constexpr int kRecords = 1000;
-constexpr int kDistinctPhotos = 8;  // encoding is slow; decoding does not care
+// The photos of a benchmark table: their size and JPEG quality, how many
+// records and how many distinct photos (encoding is slow; decoding does not
+// care).
+struct PhotoKind {
+    int Width;
+    int Height;
+    int Quality;
+    int Records;
+    int Distinct;
+    const char* Label;
+};
+const PhotoKind kPhotoKinds[] = {
+    {1024, 768, 75, 1000, 8, "1024 x 768"},
+    {4000, 3000, 92, 40, 2, "4000 x 3000"},
+};
 
-// A photo-like picture: smooth shading under fine texture, so that it
-// compresses about as well as a camera's.
-hollin::testing::Bytes MakePhoto(int seed) {
-    hollin::testing::JpegFixture fixture;
-    fixture.Width = 1024;
-    fixture.Height = 768;
-    fixture.Quality = 75;
-    return hollin::testing::MakeJpeg(fixture, [seed](int x, int y) {
-        unsigned h = static_cast<unsigned>(x * 73856093) ^ static_cast<unsigned>(y * 19349663) ^
-                     static_cast<unsigned>(seed * 83492791);
-        h = (h ^ (h >> 13)) * 0x5bd1e995U;
-        const int noise = static_cast<int>((h >> 24) % 24) - 12;
-        auto channel = [noise](int v) { return std::clamp(v + noise, 0, 255); };
-        return qRgb(channel((x / 4 + seed * 30) % 256), channel((y / 3) % 256), channel(((x + y) / 7) % 256));
-    });
+hollin::testing::Bytes MakePhoto(const PhotoKind& kind, int seed) {
+    return hollin::testing::MakePhotoLikeJpeg(kind.Width, kind.Height, kind.Quality, seed);
 }
 
 // The table, its data source and a bound control, made once for all runs.
 struct PhotoTable {
-    PhotoTable() {
+    explicit PhotoTable(const PhotoKind& kind) {
         larch::test_support::CreateEventTable(folder / "Hollin.DAT");
         table = larch::test_support::EventCursor(folder.path());
         table->Open();
-        for (int i = 0; i < kDistinctPhotos; ++i) photos.push_back(MakePhoto(i));
-        for (int i = 0; i < kRecords; ++i) {
+        for (int i = 0; i < kind.Distinct; ++i) photos.push_back(MakePhoto(kind, i));
+        for (int i = 0; i < kind.Records; ++i) {
             table->Insert();
             table->FieldByName("FirstName").SetAsString("First" + std::to_string(100000 + i));
             table->FieldByName("LastName").SetAsString("Smith");
             table->FieldByName("Event").SetAsString("Birthday");
             table->FieldByName("EventDate").SetAsDate(730000);
-            hollin::TMemoryStream stream(photos[static_cast<std::size_t>(i % kDistinctPhotos)]);
+            hollin::TMemoryStream stream(photos[static_cast<std::size_t>(i % kind.Distinct)]);
             table->FieldByName("Photo").LoadFromStream(stream);
             table->Post();
         }
@@ -83,34 +86,54 @@ struct PhotoTable {
 };
 
 // Made on first use, freed before the application object goes.
-std::unique_ptr<PhotoTable> g_table;
+std::unique_ptr<PhotoTable> g_tables[std::size(kPhotoKinds)];
 
-PhotoTable& Table() {
-    if (!g_table) g_table = std::make_unique<PhotoTable>();
-    return *g_table;
+PhotoTable& Table(const benchmark::State& state) {
+    const auto kind = static_cast<std::size_t>(state.range(0));
+    if (!g_tables[kind]) g_tables[kind] = std::make_unique<PhotoTable>(kPhotoKinds[kind]);
+    return *g_tables[kind];
 }
 
-// Next with the photo decoded into the control's picture.
-void BM_MoveNextDecoding(benchmark::State& state) {
-    PhotoTable& photos = Table();
-    for (auto _ : state) {
-        photos.Move(state);
-        benchmark::DoNotOptimize(photos.image.Picture().Width());
-    }
+void Describe(benchmark::State& state, const PhotoTable& photos) {
+    state.SetLabel(kPhotoKinds[state.range(0)].Label);
     state.counters["photo_bytes"] = static_cast<double>(photos.photos[0].size());
 }
-BENCHMARK(BM_MoveNextDecoding)->Unit(benchmark::kMillisecond);
+
+// Next with the photo decoded for the control (no paint).
+void BM_MoveNextDecoding(benchmark::State& state) {
+    PhotoTable& photos = Table(state);
+    for (auto _ : state) {
+        photos.Move(state);
+        benchmark::DoNotOptimize(photos.image.PictureLoaded());
+    }
+    Describe(state, photos);
+}
+BENCHMARK(BM_MoveNextDecoding)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Next and a grab of the control, which paints it: the photo is scaled once
 // per move into the paint cache.
 void BM_MoveNextAndPaint(benchmark::State& state) {
-    PhotoTable& photos = Table();
+    PhotoTable& photos = Table(state);
     for (auto _ : state) {
         photos.Move(state);
         benchmark::DoNotOptimize(photos.image.grab().size());
     }
+    Describe(state, photos);
 }
-BENCHMARK(BM_MoveNextAndPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveNextAndPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// libjpeg alone on the same bytes: the library's defaults, RGB rows into one
+// picture, at 1/denominator.
+void BM_LibjpegDecode(benchmark::State& state) {
+    PhotoTable& photos = Table(state);
+    const auto denominator = static_cast<unsigned>(state.range(1));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(hollin::testing::DecodeWithLibjpeg(photos.photos[0], denominator).bits());
+    }
+    Describe(state, photos);
+    state.SetLabel(std::string(kPhotoKinds[state.range(0)].Label) + ", scale 1/" + std::to_string(denominator));
+}
+BENCHMARK(BM_LibjpegDecode)->Args({1, 1})->Args({1, 8})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -121,6 +144,6 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    g_table.reset();
+    for (auto& table : g_tables) table.reset();
     return 0;
 }

@@ -50,7 +50,7 @@ void BM_DetailedReport1000WithPhotosToPdf(benchmark::State& state) {
     ReportFixture& f = Filled(1000, true);
     WritePdf(state, f, f.rb->ppReport1, "detailed.pdf");
 }
-BENCHMARK(BM_DetailedReport1000WithPhotosToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DetailedReport1000WithPhotosToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ListReport10000ToPdf(benchmark::State& state) {
     ReportFixture& f = Filled(10000, false);

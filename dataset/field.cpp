@@ -106,11 +106,15 @@ void TField::Clear() {
     }
 }
 
+std::vector<uint8_t> TField::ReadBlob() const {
+    if (IsNull()) return {};
+    return CheckDataSet().CreateBlobStream(const_cast<TField&>(*this), bmRead)->ReadRest();
+}
+
 TFieldValue TField::ReadValue() const {
     if (IsBlob()) {
         if (IsNull()) return {};
-        auto stream = CheckDataSet().CreateBlobStream(const_cast<TField&>(*this), bmRead);
-        const std::vector<uint8_t> bytes = stream->ReadRest();
+        const std::vector<uint8_t> bytes = ReadBlob();
         return std::string(bytes.begin(), bytes.end());
     }
     std::vector<uint8_t> bytes(DataSize() + 1, 0);
@@ -247,6 +251,8 @@ TDateTime TField::AsDateTime() const {
 int32_t TField::AsDate() const { return DayOf(AsDateTime()); }
 
 std::vector<uint8_t> TField::AsBytes() const {
+    // A photo's bytes as they are read, not through a text copy.
+    if (IsBlob()) return ReadBlob();
     const TFieldValue value = ReadValue();
     if (const auto* s = std::get_if<std::string>(&value)) return {s->begin(), s->end()};
     if (std::holds_alternative<std::monostate>(value)) return {};

@@ -129,6 +129,8 @@ private:
 
     TDataSet& CheckDataSet() const;
     TFieldValue ReadValue() const;
+    // A blob field's bytes (none when it is null).
+    std::vector<uint8_t> ReadBlob() const;
     void WriteInteger(int64_t value);
     void WriteBlob(const void* data, std::size_t size);
     [[noreturn]] void AccessError(const char* typeName) const;

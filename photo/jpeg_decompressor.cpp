@@ -8,6 +8,7 @@
 
 #include <jerror.h>
 
+#include "photo/jpeg_scale.h"
 #include "photo/photo_errors.h"
 
 namespace hollin {
@@ -86,7 +87,8 @@ bool TJPEGDecompressor::ResyncToRestart(int desired)
     return jpeg_resync_to_restart(&m_info, desired) != FALSE;
 }
 
-TDIB TJPEGDecompressor::Decode(std::optional<TJPEGOutputMode> requested)
+TJPEGOutputMode TJPEGDecompressor::PrepareOutput(std::optional<TJPEGOutputMode> requested,
+                                                 const TReducedCover& cover)
 {
     Guarded(&ReadHeaderStep);
     const bool grey = m_info.jpeg_color_space == JCS_GRAYSCALE;
@@ -94,32 +96,31 @@ TDIB TJPEGDecompressor::Decode(std::optional<TJPEGOutputMode> requested)
     if (grey && mode != TJPEGOutputMode::omGrey) {
         throw EJPEGError("Image is Grayscale but colour output requested");
     }
-    ApplyParameters(mode);
+    // The stored size is what the library keeps working memory for, and
+    // what a later full decode of the same bytes takes: a reduced decode
+    // refuses the same pictures.
+    const std::uint64_t storedPixels = static_cast<std::uint64_t>(m_info.image_width) * m_info.image_height;
+    if (storedPixels > m_maxPixels) {
+        throw EJPEGError("Image too large to decode: " + std::to_string(m_info.image_width) + " x " +
+                         std::to_string(m_info.image_height) + " pixels");
+    }
+    const QSize stored(static_cast<int>(m_info.image_width), static_cast<int>(m_info.image_height));
+    ApplyParameters(mode, cover ? ReducedScaleDenominator(stored, cover(stored)) : 1);
     Guarded(&CalcOutputStep);
 
     const int components = mode == TJPEGOutputMode::omTrueColour ? 3 : 1;
     if (m_info.output_components != components) {
         throw EJPEGError(LibraryMessage(JERR_CONVERSION_NOTIMPL));
     }
-    const std::uint64_t pixels = static_cast<std::uint64_t>(m_info.output_width) * m_info.output_height;
-    if (pixels > m_maxPixels) {
-        throw EJPEGError("Image too large to decode: " + std::to_string(m_info.output_width) + " x " +
-                         std::to_string(m_info.output_height) + " pixels");
-    }
-
-    TDIB dib;
-    dib.Width = static_cast<int>(m_info.output_width);
-    dib.Height = static_cast<int>(m_info.output_height);
-    dib.BitCount = BitCountOf(mode);
-    try {
-        dib.Bits.assign(dib.RowBytes() * static_cast<std::size_t>(dib.Height), 0);
-    } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
-    }
-
     m_mode = mode;
-    m_target = dib.Bits.data();
-    m_targetRowBytes = dib.RowBytes();
+    return mode;
+}
+
+void TJPEGDecompressor::ReadRows(std::uint8_t* target, std::size_t rowBytes, bool imageRows)
+{
+    m_target = target;
+    m_targetRowBytes = rowBytes;
+    m_targetImageRows = imageRows;
     m_targetWidth = m_info.output_width;
     m_targetHeight = m_info.output_height;
     m_rowsStopped = false;
@@ -133,19 +134,62 @@ TDIB TJPEGDecompressor::Decode(std::optional<TJPEGOutputMode> requested)
     if (m_rowsStopped) {
         throw EJPEGError(LibraryMessage(JERR_INPUT_EOF));
     }
+}
 
+void TJPEGDecompressor::FinishDecode()
+{
+    ReportCompletion();
+    Guarded(&FinishStep);
+}
+
+TDIB TJPEGDecompressor::Decode(std::optional<TJPEGOutputMode> requested, const TReducedCover& cover)
+{
+    return DecodePrepared(PrepareOutput(requested, cover));
+}
+
+TDIB TJPEGDecompressor::DecodePrepared(TJPEGOutputMode mode)
+{
+    TDIB dib;
+    dib.Width = static_cast<int>(m_info.output_width);
+    dib.Height = static_cast<int>(m_info.output_height);
+    dib.BitCount = BitCountOf(mode);
+    try {
+        dib.Bits.assign(dib.RowBytes() * static_cast<std::size_t>(dib.Height), 0);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+    ReadRows(dib.Bits.data(), dib.RowBytes(), false);
     if (mode == TJPEGOutputMode::omGrey) {
         dib.ColourTable = GreyPalette();
     } else if (mode != TJPEGOutputMode::omTrueColour) {
         dib.ColourTable.assign(m_colourMap.begin(), m_colourMap.begin() + m_colourCount);
     }
-    ReportCompletion();
-    Guarded(&FinishStep);
+    FinishDecode();
     return dib;
 }
 
-void TJPEGDecompressor::ApplyParameters(TJPEGOutputMode mode)
+QImage TJPEGDecompressor::DecodeImage(const TReducedCover& cover)
 {
+    const TJPEGOutputMode mode = PrepareOutput(std::nullopt, cover);
+    if (mode != TJPEGOutputMode::omTrueColour) {
+        return ImageFromDIB(DecodePrepared(mode));
+    }
+    // The library's RGB rows are already an RGB888 picture's, top first:
+    // they go straight into it.
+    QImage image(static_cast<int>(m_info.output_width), static_cast<int>(m_info.output_height),
+                 QImage::Format_RGB888);
+    if (image.isNull()) {
+        throw EOutOfMemory();
+    }
+    ReadRows(image.bits(), static_cast<std::size_t>(image.bytesPerLine()), true);
+    FinishDecode();
+    return image;
+}
+
+void TJPEGDecompressor::ApplyParameters(TJPEGOutputMode mode, int scaleDenominator)
+{
+    m_info.scale_num = 1;
+    m_info.scale_denom = static_cast<unsigned int>(scaleDenominator);
     m_info.do_fancy_upsampling = m_doFancyUpSampling ? TRUE : FALSE;
     m_info.dct_method = m_dctMethod;
     m_info.do_block_smoothing = m_doBlockSmoothing ? TRUE : FALSE;
@@ -246,18 +290,26 @@ void TJPEGDecompressor::ReadRowsStep(TJPEGBase& codec)
         self.m_rowsStopped = true;
         return;
     }
-    JSAMPARRAY row = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
-                                                info->output_width * static_cast<JDIMENSION>(components), 1);
+    // True-colour rows for a picture go straight into it; the others pass
+    // through one row of the library's and are laid out for the DIB.
+    const bool direct = self.m_targetImageRows;
+    JSAMPARRAY row = direct ? nullptr
+                            : (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
+                                                         info->output_width * static_cast<JDIMENSION>(components), 1);
     while (info->output_scanline < info->output_height) {
         // The first row read is the top of the picture: the last row of the
         // bottom-up DIB.
         const JDIMENSION y = info->output_scanline;
-        if (jpeg_read_scanlines(info, row, 1) != 1) {
+        std::uint8_t* to = self.m_target + static_cast<std::size_t>(direct ? y : info->output_height - 1 - y) *
+                                               self.m_targetRowBytes;
+        JSAMPROW into = direct ? to : row[0];
+        if (jpeg_read_scanlines(info, &into, 1) != 1) {
             self.m_rowsStopped = true;
             return;
         }
-        self.StoreRow(row[0], self.m_target + static_cast<std::size_t>(info->output_height - 1 - y) *
-                                                  self.m_targetRowBytes);
+        if (!direct) {
+            self.StoreRow(row[0], to);
+        }
         if (self.AbortRequested()) {
             self.m_rowsInterrupted = true;
             return;

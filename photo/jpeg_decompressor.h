@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+
+#include <QImage>
+#include <QSize>
 #include <vector>
 
 #include "photo/dib.h"
@@ -31,6 +34,11 @@ using TJPEGCommentEvent = std::function<void(TJPEGDecompressor& sender, const st
 // has consumed the marker's data (see TJPEGStreamDecompressor::ReadMarkerData);
 // otherwise the data is skipped.
 using TJPEGMarkerEvent = std::function<void(TJPEGDecompressor& sender, int marker, bool& done)>;
+// For a reduced decode: given the picture's stored size (from its header),
+// the pixels the decoded picture must still cover both ways. The decode then
+// runs at the largest of the library's scales 1/2, 1/4 and 1/8 whose output
+// covers them (ReducedScaleDenominator), else at full size.
+using TReducedCover = std::function<QSize(QSize storedSize)>;
 
 class TJPEGDecompressor : public TJPEGBase {
     Q_OBJECT
@@ -103,11 +111,16 @@ protected:
     virtual void HandleApplicationMarker(int marker) = 0;
 
     // Reads the header and decodes the image into a DIB in `mode`, or in the
-    // mode ChooseOutputMode picks when none is given. Throws EJPEGError with
+    // mode ChooseOutputMode picks when none is given; reduced as `cover`
+    // allows when there is one (MaxPixels still applies to the stored size,
+    // so a reduced decode fails where the full one would). Throws EJPEGError with
     // the library's text or "Image is Grayscale but colour output requested",
     // "Image too large to decode: W x H pixels", "User Interrupt";
     // EOutOfMemory. The caller holds a TRunScope.
-    TDIB Decode(std::optional<TJPEGOutputMode> mode);
+    TDIB Decode(std::optional<TJPEGOutputMode> mode, const TReducedCover& cover = {});
+    // The same pixels as ImageFromDIB(Decode(std::nullopt, cover)); true
+    // colour is decoded straight into the picture, without the DIB.
+    QImage DecodeImage(const TReducedCover& cover);
 
     jpeg_decompress_struct m_info{};
     jpeg_source_mgr m_source{};
@@ -127,7 +140,14 @@ private:
     static boolean CommentThunk(j_decompress_ptr info);
     static boolean ApplicationMarkerThunk(j_decompress_ptr info);
 
-    void ApplyParameters(TJPEGOutputMode mode);
+    // Decode's steps: the header, the output mode (returned) and size; the
+    // rows into target (a DIB's bottom-up rows, or a true-colour picture's
+    // top-down ones); the end.
+    TJPEGOutputMode PrepareOutput(std::optional<TJPEGOutputMode> mode, const TReducedCover& cover);
+    TDIB DecodePrepared(TJPEGOutputMode mode);
+    void ReadRows(std::uint8_t* target, std::size_t rowBytes, bool imageRows);
+    void FinishDecode();
+    void ApplyParameters(TJPEGOutputMode mode, int scaleDenominator);
     // One decoded row into its DIB row, in the layout of the current mode.
     void StoreRow(const JSAMPLE* from, std::uint8_t* to) const;
 
@@ -145,6 +165,7 @@ private:
     TJPEGOutputMode m_mode = TJPEGOutputMode::omTrueColour;
     std::uint8_t* m_target = nullptr;
     std::size_t m_targetRowBytes = 0;
+    bool m_targetImageRows = false;
     JDIMENSION m_targetWidth = 0;
     JDIMENSION m_targetHeight = 0;
     bool m_rowsStopped = false;

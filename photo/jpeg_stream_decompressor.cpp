@@ -45,6 +45,21 @@ TJPEGStreamDecompressor* TJPEGStreamDecompressor::DefaultDecompressor()
     return g_defaultDecompressor;
 }
 
+template <class Work>
+auto TJPEGStreamDecompressor::Run(TStream& stream, Work work)
+{
+    TRunScope run(*this);
+    m_stream = &stream;
+    try {
+        auto result = work();
+        m_stream = nullptr;
+        return result;
+    } catch (...) {
+        ResetAfterFailure();
+        throw;
+    }
+}
+
 void TJPEGStreamDecompressor::DecompressToPicture(TStream& stream, TPicture* picture)
 {
     if (picture == nullptr) {
@@ -56,7 +71,12 @@ void TJPEGStreamDecompressor::DecompressToPicture(TStream& stream, TPicture* pic
 
 QImage TJPEGStreamDecompressor::DecompressBitmap(TStream& stream)
 {
-    return ImageFromDIB(DecodeStream(stream, std::nullopt));
+    return DecompressBitmap(stream, nullptr);
+}
+
+QImage TJPEGStreamDecompressor::DecompressBitmap(TStream& stream, const TReducedCover& cover)
+{
+    return Run(stream, [this, &cover] { return DecodeImage(cover); });
 }
 
 TDIB TJPEGStreamDecompressor::DecompressToDIB(TStream& stream)
@@ -71,16 +91,7 @@ TDIB TJPEGStreamDecompressor::DecompressToDIB(TStream& stream, TJPEGOutputMode m
 
 TDIB TJPEGStreamDecompressor::DecodeStream(TStream& stream, std::optional<TJPEGOutputMode> mode)
 {
-    TRunScope run(*this);
-    m_stream = &stream;
-    try {
-        TDIB dib = Decode(mode);
-        m_stream = nullptr;
-        return dib;
-    } catch (...) {
-        ResetAfterFailure();
-        throw;
-    }
+    return Run(stream, [this, mode] { return Decode(mode); });
 }
 
 void TJPEGStreamDecompressor::SetInputBufferSize(std::size_t size)

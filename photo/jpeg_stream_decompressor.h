@@ -39,6 +39,9 @@ public:
     // A truncated image decodes after the warning "Premature end of JPEG
     // file", its missing rows filled by the library.
     QImage DecompressBitmap(TStream& stream);
+    // The same, reduced as `cover` allows (TReducedCover): a picture kept
+    // for drawing at a known size smaller than the stored one.
+    QImage DecompressBitmap(TStream& stream, const TReducedCover& cover);
     // The same, giving the bottom-up DIB itself (before the screen bitmap is
     // made of it); the second form decodes in the given output mode
     // ("Image is Grayscale but colour output requested" for a grey image in a
@@ -69,6 +72,9 @@ protected:
 
 private:
     TDIB DecodeStream(TStream& stream, std::optional<TJPEGOutputMode> mode);
+    // One run over the stream; a failure resets the codec and passes on.
+    template <class Work>
+    auto Run(TStream& stream, Work work);
     // Marker data is read from the buffer and the stream; the supplied
     // end-of-image is never taken as marker data.
     std::uint8_t NextMarkerByte();

@@ -3,19 +3,37 @@
 #include "photo_control/db_jpeg_image.h"
 
 #include <QCoreApplication>
+#include <utility>
 
 #include "controls/error_handler.h"
 #include "dataset/dataset.h"
 #include "dataset/dataset_errors.h"
+#include "photo/bitmap.h"
 #include "photo_control/flag_scope.h"
 #include "photo/jpeg_stream_compressor.h"
 #include "photo/jpeg_stream_decompressor.h"
+#include "photo/oriented_image.h"
 
 namespace hollin::ui {
 
 namespace {
 
 constexpr const char* NotBlobField = "%s is not a Blob Field";
+
+// Keeps the decompressor's warnings from its handler or the warning box for
+// the scope, and puts its handler back afterwards.
+class TQuietWarnings {
+public:
+    explicit TQuietWarnings(TJPEGBase& codec)
+        : m_codec(codec), m_saved(std::exchange(codec.OnWarning, [](const std::string&) {})) {}
+    ~TQuietWarnings() { m_codec.OnWarning = std::move(m_saved); }
+    TQuietWarnings(const TQuietWarnings&) = delete;
+    TQuietWarnings& operator=(const TQuietWarnings&) = delete;
+
+private:
+    TJPEGBase& m_codec;
+    TWarningEvent m_saved;
+};
 
 }  // namespace
 
@@ -152,24 +170,85 @@ void TDBJPEGImage::LoadPicture() {
 }
 
 void TDBJPEGImage::DecodeField(TField& field) {
-    TMemoryStream memory;
+    auto memory = std::make_unique<TMemoryStream>();
     {
         std::unique_ptr<TStream> blob = field.DataSet()->CreateBlobStream(field, bmRead);
-        memory.CopyFrom(*blob, 0);
+        memory->CopyFrom(*blob, 0);
     }
-    if (memory.Size() == 0) {
+    if (memory->Size() == 0) {
         m_picture.SetGraphic(nullptr);
         return;
     }
-    memory.SetPosition(0);
-    Decompressor().DecompressToPicture(memory, &m_picture);
-    m_orientation = ReadExifOrientation(memory.Bytes());
+    memory->SetPosition(0);
+    const TExifOrientation orientation = ReadExifOrientation(memory->Bytes());
+    const QSize shown = StretchedPixels();
+    if (shown.isEmpty()) {
+        Decompressor().DecompressToPicture(*memory, &m_picture);
+        m_orientation = orientation;
+        m_cacheValid = false;
+        return;
+    }
+    // The stored pixels turn as the orientation says: cover the shown size
+    // as the stored rows and columns see it.
+    const QSize cover = OrientedSize(shown, orientation);
+    QSize stored;
+    QImage decoded = Decompressor().DecompressBitmap(*memory, [&stored, cover](QSize size) {
+        stored = size;
+        return cover;
+    });
+    if (decoded.size() == stored) {
+        m_picture.SetGraphic(std::make_unique<TBitmap>(std::move(decoded)));
+    } else {
+        m_picture.SetGraphic(nullptr);  // drops the previous reduced picture too
+        m_reduced = std::move(decoded);
+        m_storedPhoto = std::move(memory);
+    }
+    m_orientation = orientation;
     m_cacheValid = false;
 }
+
+QSize TDBJPEGImage::StretchedPixels() const {
+    if (!m_stretch) return QSize();
+    return (QSizeF(size()) * devicePixelRatioF()).toSize();
+}
+
+void TDBJPEGImage::DecodeFullPicture() {
+    if (!m_storedPhoto) return;
+    m_storedPhoto->SetPosition(0);
+    {
+        TJPEGStreamDecompressor& codec = Decompressor();
+        TQuietWarnings quiet(codec);
+        TFlagScope loading(m_loading);
+        codec.DecompressToPicture(*m_storedPhoto, &m_picture);
+    }
+    DropReducedPicture();
+}
+
+void TDBJPEGImage::DropReducedPicture() {
+    m_reduced = QImage();
+    m_storedPhoto.reset();
+    m_cacheValid = false;
+}
+
+// The full picture is a cache too: decoding it on first need changes what
+// the control holds, not what it shows.
+const TPicture& TDBJPEGImage::FullPicture() const {
+    const_cast<TDBJPEGImage*>(this)->DecodeFullPicture();
+    return m_picture;
+}
+
+TPicture& TDBJPEGImage::Picture() {
+    DecodeFullPicture();
+    return m_picture;
+}
+
+const TPicture& TDBJPEGImage::Picture() const { return FullPicture(); }
 
 void TDBJPEGImage::UpdateData() {
     TField* field = BlobField();
     if (field == nullptr) return;
+    // What is written back is the full picture, never the reduced one.
+    DecodeFullPicture();
     if (m_picture.Empty()) {
         field->Clear();
         return;
@@ -184,6 +263,7 @@ void TDBJPEGImage::UpdateData() {
 
 void TDBJPEGImage::PictureChanged() {
     if (m_painting) return;
+    DropReducedPicture();
     // A change of the graphic itself (TBitmap::SetImage) counts too.
     if (TGraphic* graphic = m_picture.Graphic()) {
         graphic->OnChange = [this](TGraphic&) { PictureChanged(); };

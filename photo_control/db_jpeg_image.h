@@ -7,9 +7,11 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <string>
 
 #include "dataset/field_data_link.h"
+#include "dataset/stream.h"
 #include "photo/exif_orientation.h"
 #include "photo/jpeg_stream_compressor.h"
 #include "photo/jpeg_stream_decompressor.h"
@@ -67,13 +69,25 @@ public:
     static TJPEGStreamDecompressor& FallbackDecompressor();
     static TJPEGStreamCompressor& FallbackCompressor();
 
-    // ---- the picture: a cache of the field. Setting a graphic through it
-    // (Picture().SetGraphic) counts as a change through the control.
-    TPicture& Picture() { return m_picture; }
-    const TPicture& Picture() const { return m_picture; }
+    // ---- the picture: a cache of the field, at the stored photo's full
+    // size. Setting a graphic through it (Picture().SetGraphic) counts as a
+    // change through the control.
+    // A stretched control shows no more of a photo than its own pixels, so a
+    // load decodes only a reduced picture for painting (libjpeg's 1/2, 1/4 or
+    // 1/8 scale that still covers them) and keeps the stored bytes; the full
+    // picture is decoded from them on its first need: here, in
+    // PictureImage(), and in painting at a size the reduced one no longer
+    // covers. That decode runs quietly (the load showed its warnings) and
+    // throws what the decompressor throws.
+    TPicture& Picture();
+    const TPicture& Picture() const;
     // The picture as an image (empty without one), turned as the photo's
-    // EXIF Orientation says: what painting and the clipboard use.
+    // EXIF Orientation says: what the clipboard uses.
     QImage PictureImage() const;
+    // Whether the control holds only the reduced picture (the full one is
+    // decoded on first need), and that picture (unturned).
+    bool FullPicturePending() const { return m_storedPhoto != nullptr; }
+    const QImage& ReducedPicture() const { return m_reduced; }
     // The Orientation of the photo the picture was decoded from (Normal for
     // a picture changed through the control). The picture keeps the stored
     // pixels; only drawing turns them.
@@ -112,6 +126,13 @@ private:
     // bound field is not a blob field.
     void CheckBlobField();
     void DecodeField(TField& field);
+    // The full picture from the kept bytes, when only the reduced one is
+    // loaded; quiet, and not a change through the control.
+    void DecodeFullPicture();
+    const TPicture& FullPicture() const;
+    void DropReducedPicture();
+    // The pixels painting fills on a stretched control; empty otherwise.
+    QSize StretchedPixels() const;
     TJPEGStreamDecompressor& Decompressor() const;
     TJPEGStreamCompressor& Compressor() const;
     // Where painting puts the picture, in client coordinates.
@@ -133,6 +154,11 @@ private:
     bool m_reloadRequested = false;
     bool m_binding = false;  // a setter of ours checks the field itself
     TExifOrientation m_orientation = TExifOrientation::Normal;
+
+    // The reduced picture and the stored bytes its full picture is decoded
+    // from; both empty while m_picture holds the field's picture.
+    QImage m_reduced;
+    std::unique_ptr<TMemoryStream> m_storedPhoto;
 
     // The picture scaled for painting, made on the first paint after a change.
     QPixmap m_cache;

@@ -16,18 +16,24 @@ namespace hollin::ui {
 
 namespace {
 
+// Draws the stored pixels into target, turned as the photo's orientation
+// says and scaled to fill it.
+void DrawPhoto(QPainter& painter, const QImage& stored, const QRect& target, TExifOrientation orientation) {
+    const QImage image = OrientedImage(stored, orientation);
+    if (image.size() == target.size()) {
+        painter.drawImage(target.topLeft(), image);
+    } else {
+        // Area averaging: a photo many times the control's size stays smooth.
+        painter.drawImage(target.topLeft(),
+                          image.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+}
+
 // Draws the graphic into target, scaled to fill it; a bitmap turned as the
 // photo's orientation says.
 void DrawGraphic(QPainter& painter, const TGraphic& graphic, const QRect& target, TExifOrientation orientation) {
     if (const auto* bitmap = dynamic_cast<const TBitmap*>(&graphic)) {
-        const QImage image = OrientedImage(bitmap->Image(), orientation);
-        if (image.size() == target.size()) {
-            painter.drawImage(target.topLeft(), image);
-        } else {
-            // Area averaging: a photo many times the control's size stays smooth.
-            painter.drawImage(target.topLeft(),
-                              image.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        }
+        DrawPhoto(painter, bitmap->Image(), target, orientation);
     } else if (const auto* metafile = dynamic_cast<const TMetafile*>(&graphic)) {
         if (metafile->Width() <= 0 || metafile->Height() <= 0) return;
         painter.save();
@@ -56,7 +62,7 @@ void TDBJPEGImage::SetCenter(bool value) {
 }
 
 QImage TDBJPEGImage::PictureImage() const {
-    const TGraphic* graphic = m_picture.Graphic();
+    const TGraphic* graphic = FullPicture().Graphic();
     if (graphic == nullptr || graphic->Empty()) return QImage();
     if (const auto* bitmap = dynamic_cast<const TBitmap*>(graphic)) return OrientedImage(bitmap->Image(), m_orientation);
     QImage image(graphic->Width(), graphic->Height(), QImage::Format_RGB32);
@@ -75,13 +81,30 @@ QRect TDBJPEGImage::DestinationRect(QSize pictureSize) const {
 }
 
 void TDBJPEGImage::paintEvent(QPaintEvent*) {
+    // The reduced picture serves a stretched control it covers; a larger
+    // control, or one that shows the photo at its own size, needs the full
+    // one. Should that decode fail, the reduced picture is drawn scaled up.
+    if (!m_reduced.isNull()) {
+        const QSize shown = StretchedPixels();
+        const QSize reduced = OrientedSize(m_reduced.size(), m_orientation);
+        if (shown.isEmpty() || reduced.width() < shown.width() || reduced.height() < shown.height()) {
+            try {
+                DecodeFullPicture();
+            } catch (...) {
+            }
+        }
+    }
     // The picture is drawn as it is: nothing painting does may count as a
     // change through the control.
     TFlagScope painting(m_painting);
 
     const TGraphic* graphic = m_picture.Graphic();
-    if (graphic == nullptr || graphic->Empty()) return;
-    const QRect target = DestinationRect(OrientedSize(QSize(graphic->Width(), graphic->Height()), m_orientation));
+    QSize pictureSize = OrientedSize(m_reduced.size(), m_orientation);
+    if (m_reduced.isNull()) {
+        if (graphic == nullptr || graphic->Empty()) return;
+        pictureSize = OrientedSize(QSize(graphic->Width(), graphic->Height()), m_orientation);
+    }
+    const QRect target = DestinationRect(pictureSize);
     if (target.isEmpty()) return;
     // Scaling a large photo is the slow part: do it once per picture and size.
     // The cache has the screen's pixels (the target times the device pixel
@@ -93,7 +116,11 @@ void TDBJPEGImage::paintEvent(QPaintEvent*) {
         scaled.fill(Qt::white);
         {
             QPainter painter(&scaled);
-            DrawGraphic(painter, *graphic, scaled.rect(), m_orientation);
+            if (m_reduced.isNull()) {
+                DrawGraphic(painter, *graphic, scaled.rect(), m_orientation);
+            } else {
+                DrawPhoto(painter, m_reduced, scaled.rect(), m_orientation);
+            }
         }
         m_cache = QPixmap::fromImage(std::move(scaled));
         m_cache.setDevicePixelRatio(ratio);

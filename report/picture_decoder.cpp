@@ -19,13 +19,29 @@ TPictureDecoder::TPictureDecoder() : m_codec(std::make_unique<TJPEGStreamDecompr
 TPictureDecoder::~TPictureDecoder() = default;
 
 QImage TPictureDecoder::Decode(const std::vector<uint8_t>& jpeg) {
+    QSize shown;
+    return Decode(jpeg, nullptr, shown);
+}
+
+QImage TPictureDecoder::Decode(const std::vector<uint8_t>& jpeg, const TPixelsFor& pixelsFor, QSize& shown) {
     if (jpeg.empty()) return {};
     try {
-        TMemoryStream stream(jpeg);
-        QImage picture = m_codec->DecompressBitmap(stream);
         // Drawn as the photo's EXIF Orientation says (a phone's portrait is
         // stored on its side); the field's bytes stay as they are.
-        if (!picture.isNull()) return OrientedImage(picture, ReadExifOrientation(jpeg));
+        const TExifOrientation orientation = ReadExifOrientation(jpeg);
+        TMemoryStream stream(jpeg);
+        QImage picture;
+        if (pixelsFor) {
+            // Turning swaps width and height both ways alike.
+            picture = m_codec->DecompressBitmap(stream, [&](QSize stored) {
+                shown = OrientedSize(stored, orientation);
+                return OrientedSize(pixelsFor(shown), orientation);
+            });
+        } else {
+            picture = m_codec->DecompressBitmap(stream);
+            shown = OrientedSize(picture.size(), orientation);
+        }
+        if (!picture.isNull()) return OrientedImage(picture, orientation);
     } catch (...) {
         // Any failure of the codec (bad bytes, too large, out of memory)
         // leaves the box empty.

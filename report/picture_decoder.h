@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,13 @@ public:
     // bytes (not a failure) and for bytes that do not decode (counted in
     // Failures).
     QImage Decode(const std::vector<uint8_t>& jpeg);
+    // The same, decoded only as large as it is drawn: pixelsFor gets the
+    // picture's full size as seen and gives the pixels it is drawn at, and
+    // the decode runs at the smallest of libjpeg's scales (1/8, 1/4, 1/2)
+    // that still covers them. `shown` gets the full size as seen, for the
+    // layout, which must not depend on the scale.
+    using TPixelsFor = std::function<QSize(QSize shown)>;
+    QImage Decode(const std::vector<uint8_t>& jpeg, const TPixelsFor& pixelsFor, QSize& shown);
     int Failures() const { return m_failures; }
 
 private:

@@ -116,9 +116,13 @@ private:
     void PlacePicture(const TReportItem& item, TPlacedItem& placed) {
         placed.pictureRect = {placed.rect.left, placed.rect.top, 0, 0};
         if (m_decoder == nullptr) return;
-        QImage picture = m_decoder->Decode(FieldBytes(item.dataField));
+        // Decoded only as large as its place at this resolution needs.
+        QSize shown;
+        QImage picture = m_decoder->Decode(
+            FieldBytes(item.dataField),
+            [&](QSize full) { return PicturePixels(FitPicture(full, placed.rect), m_pictureDpi); }, shown);
         if (picture.isNull()) return;
-        placed.pictureRect = FitPicture(picture.size(), placed.rect);
+        placed.pictureRect = FitPicture(shown, placed.rect);
         placed.picture = FitPicturePixels(std::move(picture), placed.pictureRect, m_pictureDpi);
     }
 

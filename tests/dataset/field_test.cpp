@@ -201,6 +201,7 @@ TEST_F(FieldTest, BlobsThroughStreamsAndTheirDisplayText) {
     ds.Edit();
     F("Photo").Clear();
     EXPECT_TRUE(F("Photo").IsNull());
+    EXPECT_TRUE(F("Photo").AsBytes().empty());
     ds.Cancel();
     EXPECT_EQ(F("Photo").AsString(), "ab");  // the cancelled clear left the record alone
     EXPECT_EQ(MessageOf<EDatabaseError>([&] { ds.CreateBlobStream(F("Photo"), bmWrite); }),

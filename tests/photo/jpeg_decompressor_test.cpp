@@ -142,6 +142,35 @@ TEST_F(DecompressorTest, TrueColourRowsAreBottomUpBlueGreenRed)
     EXPECT_GT(qBlue(image.pixel(3, 23)), 200);
 }
 
+// The picture is the DIB's, whether its rows went through the DIB (palette,
+// grey) or straight into the picture (true colour).
+TEST_F(DecompressorTest, PictureHasTheDIBsPixelsInEveryMode)
+{
+    JpegFixture colour;
+    colour.Width = 37;  // rows of the DIB padded, the picture's not
+    colour.Height = 21;
+    JpegFixture grey = colour;
+    grey.Grey = true;
+    const struct {
+        const char* name;
+        Bytes jpeg;
+        TScreenKind screen;
+    } cases[] = {
+        {"true colour", testing::MakeJpeg(colour), TScreenKind::skTrueColour},
+        {"grey", testing::MakeJpeg(grey), TScreenKind::skTrueColour},
+        {"palette", testing::MakeJpeg(colour), TScreenKind::skPalette},
+        {"sixteen colours", testing::MakeJpeg(colour), TScreenKind::skSixteenColours},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        decoder.SetScreen(c.screen);
+        const QImage picture = Decode(c.jpeg);
+        const QImage fromDib = ImageFromDIB(DecodeDIB(c.jpeg));
+        EXPECT_EQ(picture.format(), fromDib.format());
+        EXPECT_EQ(picture, fromDib);
+    }
+}
+
 TEST_F(DecompressorTest, PaletteScreenQuantisesToColoursIn8bitMode)
 {
     decoder.SetScreen(TScreenKind::skPalette);

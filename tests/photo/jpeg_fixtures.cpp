@@ -1,6 +1,8 @@
 // Test JPEGs written and read with libjpeg directly.
 #include "jpeg_fixtures.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +65,22 @@ Bytes MakeJpeg(const JpegFixture& fixture, const std::function<QRgb(int x, int y
     return jpeg;
 }
 
+Bytes MakePhotoLikeJpeg(int width, int height, int quality, int seed)
+{
+    JpegFixture fixture;
+    fixture.Width = width;
+    fixture.Height = height;
+    fixture.Quality = quality;
+    return MakeJpeg(fixture, [seed](int x, int y) {
+        unsigned h = static_cast<unsigned>(x * 73856093) ^ static_cast<unsigned>(y * 19349663) ^
+                     static_cast<unsigned>(seed * 83492791);
+        h = (h ^ (h >> 13)) * 0x5bd1e995U;
+        const int noise = static_cast<int>((h >> 24) % 24) - 12;
+        auto channel = [noise](int v) { return std::clamp(v + noise, 0, 255); };
+        return qRgb(channel((x / 4 + seed * 30) % 256), channel((y / 3) % 256), channel(((x + y) / 7) % 256));
+    });
+}
+
 QImage MakeImage(int width, int height, const std::function<QRgb(int x, int y)>& pixel)
 {
     QImage image(width, height, QImage::Format_RGB888);
@@ -74,7 +92,7 @@ QImage MakeImage(int width, int height, const std::function<QRgb(int x, int y)>&
     return image;
 }
 
-QImage DecodeWithLibjpeg(const Bytes& jpeg)
+QImage DecodeWithLibjpeg(const Bytes& jpeg, unsigned scaleDenominator)
 {
     jpeg_decompress_struct info{};
     jpeg_error_mgr errors{};
@@ -83,6 +101,8 @@ QImage DecodeWithLibjpeg(const Bytes& jpeg)
     jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
+    info.scale_num = 1;
+    info.scale_denom = scaleDenominator;
     jpeg_start_decompress(&info);
     QImage image(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB888);
     while (info.output_scanline < info.output_height) {

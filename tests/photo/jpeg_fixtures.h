@@ -29,10 +29,15 @@ QRgb RampPixel(int x, int y);
 
 // A JPEG of fixture's size whose pixel (x, y) (y = 0 at the top) is pixel(x, y).
 Bytes MakeJpeg(const JpegFixture& fixture, const std::function<QRgb(int x, int y)>& pixel = RampPixel);
+// A photo-like JPEG: smooth shading under fine texture, so that it
+// compresses about as well as a camera's (1024 x 768 at quality 75: some
+// 105 KB); seed varies the picture.
+Bytes MakePhotoLikeJpeg(int width, int height, int quality, int seed);
 // A picture of the given size and format (RGB888 unless told otherwise).
 QImage MakeImage(int width, int height, const std::function<QRgb(int x, int y)>& pixel = RampPixel);
-// Decodes with libjpeg directly into RGB888 (grey JPEGs come out grey).
-QImage DecodeWithLibjpeg(const Bytes& jpeg);
+// Decodes with libjpeg directly into RGB888 (grey JPEGs come out grey), at
+// the library's defaults and 1/scaleDenominator of the stored size.
+QImage DecodeWithLibjpeg(const Bytes& jpeg, unsigned scaleDenominator = 1);
 
 // The largest difference of any channel of any pixel, and the mean absolute
 // difference per channel, between two pictures of the same size.

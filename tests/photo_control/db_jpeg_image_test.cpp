@@ -4,15 +4,20 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "controls/message_box.h"
 #include "dataset/data_source.h"
 #include "dataset/database_error.h"
 #include "cursor/larch_table.h"
 #include "jpeg_fixtures.h"
+#include "photo/bitmap.h"
 #include "photo_control/db_jpeg_image.h"
 #include "photo/jpeg_stream_decompressor.h"
+#include "photo/oriented_image.h"
 #include "photo/warning_box.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
@@ -316,6 +321,165 @@ TEST_F(PhotoControl, DropsDestroyedCodecsAndDataSource) {
     }
     EXPECT_EQ(other.DataSource(), nullptr);
     EXPECT_EQ(other.Field(), nullptr);
+}
+
+// A photo far larger than the control, with detail in every block: four
+// coloured quadrants under fine noise. Stored 1600 x 1200; at 1/4 it still
+// covers 185 x 169 either way round.
+Bytes LargePhoto(int orientation = 1) {
+    const QImage picture = testing::MakeImage(1600, 1200, [](int x, int y) {
+        const QRgb base = Quadrant(x, y, 1600, 1200);
+        const int noise = static_cast<int>((static_cast<unsigned>(x * 7919 + y * 104729) >> 3) % 17) - 8;
+        auto channel = [noise](int v) { return std::clamp(v + noise, 0, 255); };
+        return qRgb(channel(qRed(base)), channel(qGreen(base)), channel(qBlue(base)));
+    });
+    return testing::MakeJpegWithOrientation(picture, orientation);
+}
+
+// The stretched control keeps only a picture reduced to cover its pixels,
+// and paints what it painted from the full picture: the stored photo scaled
+// smoothly to the whole control.
+TEST_F(PhotoControl, LargePhotoIsDecodedReducedAndPaintsAsTheFullOne) {
+    const Bytes photo = LargePhoto();
+    AddRecord("Ann", photo);
+    image.SetStretch(true);
+    Bind();
+    table->First();
+    EXPECT_TRUE(image.FullPicturePending());
+    EXPECT_EQ(image.ReducedPicture().size(), QSize(400, 300));
+    const QImage painted = image.grab().toImage().convertToFormat(QImage::Format_RGB888);
+    const QImage expected = testing::DecodeWithLibjpeg(photo)
+                                .scaled(185, 169, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(QImage::Format_RGB888);
+    const testing::PixelError error = testing::CompareImages(painted, expected);
+    EXPECT_LT(error.Mean, 2.0);
+    EXPECT_LT(error.Max, 48);
+    EXPECT_TRUE(image.FullPicturePending());  // painting needed no more
+    EXPECT_EQ(StoredPhoto(), photo);
+}
+
+// Everything that hands the picture on gets the full one, decoded from the
+// stored bytes on first need; a photo stored on its side stays so in the
+// picture and is turned in the image.
+TEST_F(PhotoControl, EveryUseOfThePictureGetsTheFullSize) {
+    const Bytes photo = LargePhoto(6);
+    AddRecord("Ann", photo);
+    AddRecord("Bob", Jpeg(40, 30));
+    image.SetStretch(true);
+    Bind();
+    const std::string saved = folder / "saved.bmp";
+    const struct {
+        const char* name;
+        std::function<QSize()> use;
+        QSize size;
+    } cases[] = {
+        {"Picture", [&] { return QSize(image.Picture().Width(), image.Picture().Height()); }, {1600, 1200}},
+        {"const Picture",
+         [&] {
+             const TPicture& picture = std::as_const(image).Picture();
+             return QSize(picture.Width(), picture.Height());
+         },
+         {1600, 1200}},
+        {"PictureImage", [&] { return image.PictureImage().size(); }, {1200, 1600}},
+        {"copy",
+         [&] {
+             image.CopyToClipboard();
+             return QGuiApplication::clipboard()->image().size();
+         },
+         {1200, 1600}},
+        {"save to a file",
+         [&] {
+             image.Picture().SaveToFile(saved);
+             return QImage(QString::fromStdString(saved)).size();
+         },
+         {1600, 1200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        table->Last();
+        table->First();
+        ASSERT_TRUE(image.FullPicturePending());
+        EXPECT_EQ(OrientedSize(image.ReducedPicture().size(), TExifOrientation::Rotate90), QSize(300, 400));
+        EXPECT_EQ(c.use(), c.size);
+        EXPECT_FALSE(image.FullPicturePending());
+        EXPECT_TRUE(TakeShownMessages().empty());
+        EXPECT_EQ(table->State(), dsBrowse);
+    }
+}
+
+// A change made to the loaded picture itself is written back at the stored
+// size, never at the size kept for painting.
+TEST_F(PhotoControl, PictureChangedInPlaceIsWrittenBackAtFullSize) {
+    AddRecord("Ann", LargePhoto());
+    image.SetStretch(true);
+    Bind();
+    table->First();
+    ASSERT_TRUE(image.FullPicturePending());
+    table->Edit();
+    TBitmap& bitmap = image.Picture().Bitmap();
+    QImage changed = bitmap.Image();
+    changed.setPixel(0, 0, qRgb(255, 255, 255));
+    bitmap.SetImage(changed);
+    EXPECT_EQ(table->State(), dsEdit);
+    table->Post();
+    EXPECT_EQ(testing::DecodeWithLibjpeg(StoredPhoto()).size(), QSize(1600, 1200));
+}
+
+// A control grown beyond what the reduced picture covers, or showing the
+// photo at its own size, paints from the full picture.
+TEST_F(PhotoControl, LargerControlOrOwnSizePaintsFromTheFullPicture) {
+    AddRecord("Ann", LargePhoto());
+    image.SetStretch(true);
+    Bind();
+    table->First();
+    image.grab();
+    ASSERT_TRUE(image.FullPicturePending());
+
+    image.resize(500, 200);  // 400 x 300 no longer covers the width
+    const QImage grown = image.grab().toImage();
+    EXPECT_FALSE(image.FullPicturePending());
+    EXPECT_TRUE(Near(grown.pixel(2, 2), qRgb(255, 0, 0)));
+    EXPECT_TRUE(Near(grown.pixel(497, 197), qRgb(255, 255, 0)));
+
+    image.resize(185, 169);
+    table->Next();
+    table->First();
+    ASSERT_TRUE(image.FullPicturePending());
+    image.SetStretch(false);  // the photo's own top-left corner
+    const QImage own = image.grab().toImage();
+    EXPECT_FALSE(image.FullPicturePending());
+    EXPECT_TRUE(Near(own.pixel(184, 168), qRgb(255, 0, 0)));
+}
+
+// The reduced load warns once about a cut-off photo; the full decode that
+// follows it on first need warns no more.
+TEST_F(PhotoControl, TruncatedLargePhotoWarnsOnce) {
+    const Bytes whole = LargePhoto();
+    AddRecord("Ann", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)));
+    table->First();
+    image.SetStretch(true);
+    Bind();
+    EXPECT_EQ(TakeRecordedWarningBoxes(), std::vector<std::string>{"Premature end of JPEG file"});
+    EXPECT_TRUE(image.FullPicturePending());
+    EXPECT_EQ(PictureSize(), QSize(1600, 1200));
+    EXPECT_TRUE(TakeRecordedWarningBoxes().empty());
+    EXPECT_TRUE(TakeShownMessages().empty());
+}
+
+// A record whose bytes do not decode leaves the previous photo in place,
+// reduced or not, and its full picture still comes from its own bytes.
+TEST_F(PhotoControl, BadBytesAfterAReducedPhotoKeepIt) {
+    AddRecord("Ann", LargePhoto());
+    AddRecord("Bob", Bytes{'h', 'e', 'l', 'l', 'o'});
+    image.SetStretch(true);
+    Bind();
+    table->First();
+    TakeShownMessages();
+    ASSERT_TRUE(image.FullPicturePending());
+    table->Next();
+    ASSERT_EQ(TakeShownMessages().size(), 1U);
+    EXPECT_TRUE(image.FullPicturePending());
+    EXPECT_EQ(PictureSize(), QSize(1600, 1200));
 }
 
 }  // namespace

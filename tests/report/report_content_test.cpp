@@ -180,6 +180,51 @@ TEST_P(PictureDpi, KeepsThePhotoAtTheOutputsResolution) {
 INSTANTIATE_TEST_SUITE_P(Outputs, PictureDpi,
                          ::testing::Values(PictureDpiCase{300, 456}, PictureDpiCase{150, 228}, PictureDpiCase{0, 0}));
 
+// The detailed report of one record with that photo, photos kept at dpi
+// (the generator's own when 0).
+struct OnePhotoReport {
+    explicit OnePhotoReport(const Bytes& jpeg, double dpi = 0) {
+        Person p = NumberedPerson(1);
+        p.photo = jpeg;
+        f.Add(p);
+        TReportGenerator generator(f.rb->ppReport1);
+        if (dpi > 0) generator.SetPictureDpi(dpi);
+        list = generator.Generate();
+    }
+    const report::TPlacedItem& Photo() const { return *FirstDetail(list).Find("ppDBImage1"); }
+
+    ReportFixture f;
+    TDisplayList list;
+};
+
+// A photo far larger than its place is decoded reduced, yet laid out from
+// its full size as seen, and kept at the pixels the place needs: the same
+// box and picture size as from a full decode.
+TEST(Pictures, ReducedDecodeKeepsTheLayoutOfTheFullPicture) {
+    const struct {
+        const char* name;
+        Bytes jpeg;
+        QSize shown;
+    } cases[] = {
+        {"landscape, odd size", MakePhoto(1473, 1101), {1473, 1101}},
+        {"portrait stored on its side", MakeJpegWithOrientation(testing::MakeImage(1601, 1203), 6), {1203, 1601}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OnePhotoReport report(c.jpeg, 150);
+        const auto& placed = report.Photo();
+        const report::TRect expected = report::FitPicture(c.shown, placed.rect);
+        EXPECT_EQ(placed.pictureRect.left, expected.left);
+        EXPECT_EQ(placed.pictureRect.top, expected.top);
+        EXPECT_EQ(placed.pictureRect.width, expected.width);
+        EXPECT_EQ(placed.pictureRect.height, expected.height);
+        const QSize pixels = report::PicturePixels(expected, 150);
+        EXPECT_NEAR(placed.picture.width(), pixels.width(), 1);
+        EXPECT_NEAR(placed.picture.height(), pixels.height(), 1);
+        EXPECT_EQ(placed.picture.height() > placed.picture.width(), c.shown.height() > c.shown.width());
+    }
+}
+
 // A phone's portrait, stored as landscape pixels with an EXIF Orientation,
 // prints upright and is fitted to the box as a portrait; a damaged Exif
 // block prints the pixels as stored.
@@ -203,19 +248,15 @@ TEST(Pictures, PhotoIsPrintedAsItsExifOrientationSays) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ReportFixture f;
-        Person p = NumberedPerson(1);
-        p.photo = c.jpeg;
-        f.Add(p);
-        const TDisplayList list = TReportGenerator(f.rb->ppReport1).Generate();
-        const auto& placed = *FirstDetail(list).Find("ppDBImage1");
+        const OnePhotoReport report(c.jpeg);
+        const auto& placed = report.Photo();
         ASSERT_FALSE(placed.picture.isNull());
         const QImage& picture = placed.picture;
         EXPECT_EQ(picture.height() > picture.width(), c.portrait);
         EXPECT_EQ(placed.pictureRect.height > placed.pictureRect.width, c.portrait);
         const QRgb topLeft = picture.pixel(2, 2);
         EXPECT_EQ(qRed(topLeft) > 128, c.redOnTop || !c.portrait);
-        EXPECT_EQ(list.undecodedPictures, 0);
+        EXPECT_EQ(report.list.undecodedPictures, 0);
     }
 }
 
