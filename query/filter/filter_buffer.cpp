@@ -33,7 +33,7 @@ constexpr int kMaxDecodeDepth = 512;
     hollin::DatabaseErrorFmt("Field '%s' cannot be used in a filter expression", {name});
 }
 
-bool IsComparison(int32_t code) { return code >= op::Eq && code <= op::Le; }
+bool IsComparison(OpCode code) { return code >= op::Eq && code <= op::Le; }
 
 // Whole numbers as the framework's integer conversion reads them.
 int32_t ParseInteger(const std::string& text) {
@@ -107,7 +107,7 @@ public:
 
 private:
     // A node of class `nodeClass` with room for `operands` 16-bit operands.
-    uint16_t Node(int32_t nodeClass, int32_t code, int operands) {
+    uint16_t Node(NodeClass nodeClass, OpCode code, int operands) {
         const std::size_t at = m_nodes.size();
         if (at + 8 + 2 * static_cast<std::size_t>(operands) > kMaxBufferSize) Malformed();
         m_nodes.resize(at + 8 + 2 * static_cast<std::size_t>(operands), 0);
@@ -184,7 +184,7 @@ private:
     uint16_t Comparison(const TExprNode* node) {
         const TExprNode* left = node->left;
         const TExprNode* right = node->right;
-        int32_t code = node->opCode;
+        OpCode code = node->opCode;
         if (left == nullptr || right == nullptr) Malformed();
         if (right->kind == TExprNode::Field && left->kind != TExprNode::Field) {
             std::swap(left, right);
@@ -405,8 +405,8 @@ private:
         if (depth > kMaxDecodeDepth) Bad();
         const std::size_t at = kHeaderSize + offset;
         if (at + 8 > m_literalStart) Bad();
-        const int32_t nodeClass = static_cast<int32_t>(GetU32(&m_buffer[at]));
-        const int32_t code = static_cast<int32_t>(GetU32(&m_buffer[at + 4]));
+        const auto nodeClass = static_cast<NodeClass>(GetU32(&m_buffer[at]));
+        const auto code = static_cast<OpCode>(GetU32(&m_buffer[at + 4]));
         switch (nodeClass) {
             case node::Unary: {
                 if (code != op::Not && code != op::IsBlank && code != op::IsNotBlank) Bad();
@@ -439,14 +439,14 @@ private:
             case node::Constant:
                 if (code != op::Literal) Bad();
                 return Constant(at);
-            default:
+            default:  // any number can stand in a damaged buffer
                 Bad();
         }
     }
 
-    static std::unique_ptr<TExpressionNode> Operator(int32_t nodeClass, int32_t code) {
+    static std::unique_ptr<TExpressionNode> Operator(NodeClass nodeClass, OpCode code) {
         static const char* const kNames[] = {"", "IS NULL", "IS NOT NULL", "=", "<>", ">", "<", ">=", "<=", "NOT", "AND", "OR"};
-        auto result = MakeNode(nodeClass, code, code >= 0 && code <= op::Or ? kNames[code] : "");
+        auto result = MakeNode(nodeClass, code, code >= op::None && code <= op::Or ? kNames[static_cast<int32_t>(code)] : "");
         result->dataType = dtype::Boolean;
         result->size = 2;
         return result;
@@ -470,7 +470,7 @@ private:
         const uint16_t size = Operand(at, 1);
         const uint8_t* bytes = LiteralBytes(Operand(at, 2), size);
         auto result = MakeNode(node::Constant, op::None, "");
-        auto expect = [&](uint16_t width, uint8_t dataType) {
+        auto expect = [&](uint16_t width, NodeType dataType) {
             if (size != width) Bad();
             result->dataType = dataType;
             result->size = static_cast<uint8_t>(width);

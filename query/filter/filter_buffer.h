@@ -39,7 +39,7 @@ struct TExprNode {
     enum Kind { Field = 0, Constant = 1, Operator = 2 };
     Kind kind = Constant;
     bool partial = false;     // a string constant ending in "*"
-    int32_t opCode = op::None;
+    OpCode opCode = op::None;
     std::string value;        // field name, or the constant as written
     bool isNull = false;      // the NULL constant
     bool isString = false;    // a quoted constant

@@ -11,7 +11,7 @@ namespace {
 // Parentheses nested deeper than this are refused rather than recursed into.
 constexpr int kMaxNesting = 200;
 
-int32_t ComparisonCode(FilterToken token) {
+OpCode ComparisonCode(FilterToken token) {
     switch (token) {
         case FilterToken::Eq: return op::Eq;
         case FilterToken::Ne: return op::Ne;
@@ -39,7 +39,7 @@ const TExprNode* TExprParser::Parse() {
 
 std::vector<uint8_t> TExprParser::BuildBuffer() { return m_expr.Build(Parse()); }
 
-TExprNode* TExprParser::Operator(int32_t code, TExprNode* left, TExprNode* right) {
+TExprNode* TExprParser::Operator(OpCode code, TExprNode* left, TExprNode* right) {
     TExprNode* node = m_expr.NewNode(TExprNode::Operator);
     node->opCode = code;
     node->left = left;
@@ -76,7 +76,7 @@ TExprNode* TExprParser::Negation() {
 TExprNode* TExprParser::Comparison() {
     TExprNode* left = Primary();
     if (!m_lexer.IsComparison()) return left;
-    int32_t code = ComparisonCode(m_lexer.Token());
+    OpCode code = ComparisonCode(m_lexer.Token());
     m_lexer.Next();
     return Operator(code, left, Primary());
 }

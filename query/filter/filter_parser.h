@@ -38,7 +38,7 @@ private:
     TExprNode* Negation();
     TExprNode* Comparison();
     TExprNode* Primary();
-    TExprNode* Operator(int32_t code, TExprNode* left, TExprNode* right);
+    TExprNode* Operator(OpCode code, TExprNode* left, TExprNode* right);
     bool AtWord(const char* word) const;
 
     TFilterExpr& m_expr;

@@ -34,7 +34,7 @@ struct LeafPlan {
 // Inclusive position ranges in one index.
 using Range = std::pair<uint32_t, uint32_t>;
 
-bool IsOrdering(int32_t code) { return code >= op::Gt && code <= op::Le; }
+bool IsOrdering(OpCode code) { return code >= op::Gt && code <= op::Le; }
 
 bool IsNullValue(const TExpressionNode& value) {
     return value.isNull || value.dataType == dtype::None || (value.dataType == dtype::String && value.value[0] == 0);
@@ -201,7 +201,7 @@ int CompareZeroWith(TDataFile& file, int slot, const FieldDescriptor& field, con
     return CompareKeys(z.low.data(), constant.low.data(), FirstPartLength(field));
 }
 
-bool ZeroPasses(int32_t code, int order) {
+bool ZeroPasses(OpCode code, int order) {
     switch (code) {
         case op::Lt: return order < 0;
         case op::Le: return order <= 0;
@@ -228,9 +228,13 @@ public:
                 return PlanOptions(node, plan);
             case node::ExtendedPredicate:
                 return PlanPredicate(node, plan);
-            default:
-                return false;
+            case node::None:
+            case node::Column:
+            case node::Constant:
+            case node::Function:
+                break;
         }
+        return false;
     }
 
     // The position ranges of the keys that pass a planned node.
@@ -506,12 +510,22 @@ CompareLanguage LanguageOf(const TDataFile& file) {
     return CompareLanguage{file.Header().language, file.Header().sublanguage};
 }
 
-uint8_t Assign(TExpressionNode& node, Planner& planner, TDataFile& file, bool coverageCheck, bool underLogical) {
-    uint8_t result = verdict::None;
+// Full before Partial before None: the order in which the sides of an AND narrow.
+int Usability(IndexVerdict v) {
+    switch (v) {
+        case verdict::Full: return 0;
+        case verdict::Partial: return 1;
+        case verdict::None: return 2;
+    }
+    return 2;
+}
+
+IndexVerdict Assign(TExpressionNode& node, Planner& planner, TDataFile& file, bool coverageCheck, bool underLogical) {
+    IndexVerdict result = verdict::None;
     if (node.nodeClass == node::Binary && (node.opCode == op::And || node.opCode == op::Or) && node.left &&
         node.right) {
-        uint8_t l = Assign(*node.left, planner, file, coverageCheck, true);
-        uint8_t r = Assign(*node.right, planner, file, coverageCheck, true);
+        IndexVerdict l = Assign(*node.left, planner, file, coverageCheck, true);
+        IndexVerdict r = Assign(*node.right, planner, file, coverageCheck, true);
         if (node.opCode == op::Or) {
             result = l == verdict::Full && r == verdict::Full ? verdict::Full : verdict::None;
         } else {
@@ -522,7 +536,7 @@ uint8_t Assign(TExpressionNode& node, Planner& planner, TDataFile& file, bool co
             } else {
                 result = verdict::Partial;
             }
-            if (l > r) std::swap(node.left, node.right);  // the usable side narrows first
+            if (Usability(l) > Usability(r)) std::swap(node.left, node.right);  // the usable side narrows first
         }
     } else if (node.nodeClass == node::Unary &&
                (node.opCode == op::Not || node.opCode == op::Negate || node.opCode == op::Plus) && node.left) {
@@ -585,7 +599,7 @@ bool CountFromIndex(const TExpressionNode& root, TDataFile& file, uint32_t& coun
     return true;
 }
 
-uint8_t AssignVerdicts(TExpressionNode& root, TDataFile& file, bool coverageCheck) {
+IndexVerdict AssignVerdicts(TExpressionNode& root, TDataFile& file, bool coverageCheck) {
     Planner planner(file, LanguageOf(file));
     return Assign(root, planner, file, coverageCheck, false);
 }

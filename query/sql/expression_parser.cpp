@@ -14,14 +14,14 @@ namespace {
 
 using NodePtr = std::unique_ptr<TExpressionNode>;
 
-NodePtr MakeBoolean(int32_t nodeClass, int32_t opCode, const std::string& name) {
+NodePtr MakeBoolean(NodeClass nodeClass, OpCode opCode, const std::string& name) {
     NodePtr n = MakeNode(nodeClass, opCode, name);
     n->dataType = dtype::Boolean;
     n->size = 2;
     return n;
 }
 
-NodePtr MakeBinary(int32_t nodeClass, int32_t opCode, const std::string& name, NodePtr left, NodePtr right,
+NodePtr MakeBinary(NodeClass nodeClass, OpCode opCode, const std::string& name, NodePtr left, NodePtr right,
                    bool boolean) {
     NodePtr n = boolean ? MakeBoolean(nodeClass, opCode, name) : MakeNode(nodeClass, opCode, name);
     n->left = std::move(left);
@@ -132,7 +132,7 @@ bool TExpressionParser::AtNegatedPredicate() {
 
 NodePtr TExpressionParser::ParseComparisonTail(NodePtr left, const TParseContext& context) {
     // Plain comparisons; "<>", "<=" and ">=" are two tokens.
-    int32_t comparison = op::None;
+    OpCode comparison = op::None;
     std::string word;
     if (m_lexer.IsChar('=')) {
         comparison = op::Eq;
@@ -239,7 +239,7 @@ NodePtr TExpressionParser::ParseComparisonTail(NodePtr left, const TParseContext
 NodePtr TExpressionParser::ParseAdditive(const TParseContext& context) {
     DepthGuard guard(*this, context);
     NodePtr left = ParseMultiplicative(context);
-    int32_t code = op::None;
+    OpCode code = op::None;
     std::string word;
     if (m_lexer.IsChar('+')) {
         code = op::Add;
@@ -305,7 +305,7 @@ NodePtr TExpressionParser::ParsePrimary(const TParseContext& context) {
     if (m_lexer.Is(TokenKind::Symbol)) {
         struct Aggregate {
             const char* word;
-            int32_t code;
+            OpCode code;
         };
         static constexpr Aggregate kAggregates[] = {
             {"SUM", op::Sum}, {"AVG", op::Avg}, {"MIN", op::Min}, {"MAX", op::Max}, {"COUNT", op::Count}};
@@ -442,7 +442,7 @@ NodePtr TExpressionParser::ParseNumber() {
     return n;
 }
 
-NodePtr TExpressionParser::ParseAggregate(int32_t opCode, const std::string& word, const TParseContext& context) {
+NodePtr TExpressionParser::ParseAggregate(OpCode opCode, const std::string& word, const TParseContext& context) {
     if (!context.allowAggregates)
         TSqlLexer::RaiseError(std::string("Aggregate functions are not allowed in ") + context.text);
     m_lexer.Next();
@@ -457,7 +457,7 @@ NodePtr TExpressionParser::ParseAggregate(int32_t opCode, const std::string& wor
     return n;
 }
 
-NodePtr TExpressionParser::ParseCaseFunction(int32_t opCode, const std::string& word, const TParseContext& context) {
+NodePtr TExpressionParser::ParseCaseFunction(OpCode opCode, const std::string& word, const TParseContext& context) {
     m_lexer.Next();
     if (!m_lexer.IsChar('(')) Fail("Left parentheses expectedafter " + word + " keyword, instead found '", context);
     m_lexer.Next();
@@ -495,7 +495,7 @@ NodePtr TExpressionParser::ParseTrim(const TParseContext& context) {
     m_lexer.Next();
     if (!m_lexer.IsChar('(')) Fail("Left parentheses expected after TRIM keyword, instead found '", context);
     m_lexer.Next();
-    int32_t code = m_lexer.IsKeyword("LEADING")    ? op::TrimLeading
+    OpCode code = m_lexer.IsKeyword("LEADING")    ? op::TrimLeading
                    : m_lexer.IsKeyword("TRAILING") ? op::TrimTrailing
                    : m_lexer.IsKeyword("BOTH")     ? op::TrimBoth
                                                    : op::None;
@@ -518,7 +518,7 @@ NodePtr TExpressionParser::ParseExtract(const TParseContext& context) {
     m_lexer.Next();
     if (!m_lexer.IsChar('(')) Fail("Left parentheses expected after EXTRACT keyword, instead found '", context);
     m_lexer.Next();
-    int32_t code = m_lexer.IsKeyword("YEAR")    ? op::ExtractYear
+    OpCode code = m_lexer.IsKeyword("YEAR")    ? op::ExtractYear
                    : m_lexer.IsKeyword("MONTH") ? op::ExtractMonth
                    : m_lexer.IsKeyword("DAY")   ? op::ExtractDay
                                                 : op::None;

@@ -85,8 +85,8 @@ private:
     NodePtr ParseMultiplicative(const TParseContext& context);
     NodePtr ParseUnary(const TParseContext& context);
     NodePtr ParseParenthesised(const TParseContext& context);
-    NodePtr ParseAggregate(int32_t opCode, const std::string& word, const TParseContext& context);
-    NodePtr ParseCaseFunction(int32_t opCode, const std::string& word, const TParseContext& context);
+    NodePtr ParseAggregate(OpCode opCode, const std::string& word, const TParseContext& context);
+    NodePtr ParseCaseFunction(OpCode opCode, const std::string& word, const TParseContext& context);
     NodePtr ParseSubstring(const TParseContext& context);
     NodePtr ParseTrim(const TParseContext& context);
     NodePtr ParseExtract(const TParseContext& context);
