@@ -81,6 +81,14 @@ private:
 
     NodePtr ParseComparison(const TParseContext& context);
     NodePtr ParseComparisonTail(NodePtr left, const TParseContext& context);
+    // A comparison operator at the lexer, consumed, with its word; op::None
+    // (nothing consumed) when there is none.
+    OpCode ComparisonOperator(std::string& word);
+    // The extended predicates, the lexer at their keyword (after NOT).
+    NodePtr ParseLike(NodePtr left, bool negated, const TParseContext& context);
+    NodePtr ParseBetween(NodePtr left, bool negated, const TParseContext& context);
+    NodePtr ParseIn(NodePtr left, bool negated, const TParseContext& context);
+    NodePtr ParseIsNull(NodePtr left, const TParseContext& context);
     NodePtr ParseAdditive(const TParseContext& context);
     NodePtr ParseMultiplicative(const TParseContext& context);
     NodePtr ParseUnary(const TParseContext& context);
