@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/files/byte_order.h"
+#include "engine/data/larch_scopes.h"
 #include "engine/files/engine_error.h"
 #include "engine/index/index_key.h"
 #include "engine/records/record_fields.h"
@@ -167,16 +168,14 @@ private:
 
 std::vector<std::string> VerifyTable(TDataFile& file) {
     Report report;
-    file.HoldReadLock();
+    HeldReadLocks locks;
+    locks.Hold(file);
     try {
         TableVerifier(file, report).Run();
     } catch (const ELarchEngineError& e) {
         report.Add(e.what());
-    } catch (...) {
-        file.ReleaseReadLock();
-        throw;
     }
-    file.ReleaseReadLock();
+    locks.Release();
     return report.Take();
 }
 

@@ -12,23 +12,6 @@ namespace larch {
 
 namespace {
 
-// The target table's lock, from the start of the statement to its end.
-class TableLock {
-public:
-    explicit TableLock(TDataFile& file) : m_file(file) { m_file.LockTable(); }
-    ~TableLock() {
-        try {
-            m_file.UnlockTable();
-        } catch (...) {
-        }
-    }
-    TableLock(const TableLock&) = delete;
-    TableLock& operator=(const TableLock&) = delete;
-
-private:
-    TDataFile& m_file;
-};
-
 void DropOpenBlobs(TDataFile& file) {
     if (TBlobFile* blob = file.Blob()) blob->DropOpenBlobs();
 }
@@ -105,7 +88,7 @@ void TDataQuery::Execution::ExecuteInsert() {
     TSourceDataFile& target = *query.m_result.sourceTables.front();
     const std::vector<std::unique_ptr<TExpressionNode>> values = TypedValues();
     const ColumnProvider provider = Provider();
-    TableLock lock(file);
+    TableLockScope lock(file);  // from the start of the statement to its end
     WriteScope write(file);
     std::vector<uint8_t> image(file.ImageSize(), 0);
     ApplyFieldDefaults(file.Fields(), image.data());
@@ -134,7 +117,7 @@ void TDataQuery::Execution::ExecuteChange(std::unique_ptr<TExpressionNode> worki
     std::vector<std::unique_ptr<TExpressionNode>> values;
     if (!deleting) values = TypedValues();
     RowChanger changer(file, *query.m_result.sourceTables.front(), values, targetFields, Provider());
-    TableLock lock(file);
+    TableLockScope lock(file);  // from the start of the statement to its end
     const std::vector<uint32_t> numbers = MatchingRecords(file, *filters.front(), std::move(working));
 
     std::vector<uint8_t> image, changed;

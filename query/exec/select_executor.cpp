@@ -16,26 +16,6 @@ namespace larch {
 
 namespace {
 
-// Read locks held on the source tables for the whole scan (WITH LOCKS).
-class HeldReadLocks {
-public:
-    void Hold(TDataFile& file) {
-        file.HoldReadLock();
-        m_files.push_back(&file);
-    }
-    ~HeldReadLocks() {
-        for (TDataFile* file : m_files) {
-            try {
-                file->ReleaseReadLock();
-            } catch (...) {
-            }
-        }
-    }
-
-private:
-    std::vector<TDataFile*> m_files;
-};
-
 // The result table, open exclusively while it is filled and closed after.
 class OpenResult {
 public:
@@ -49,6 +29,7 @@ public:
         try {
             if (m_file.IsOpen()) m_file.Close();
         } catch (...) {
+            // A destructor cannot report; an error of the statement is the one reported.
         }
     }
     TDataFile& File() { return m_file; }
@@ -125,7 +106,7 @@ void TDataQuery::Execution::ExecuteSelect(std::unique_ptr<TExpressionNode> worki
     PushDownFilters(plan);
     std::unique_ptr<TExpressionNode> residual = JoinConjuncts(std::move(plan.residual));
 
-    HeldReadLocks locks;
+    HeldReadLocks locks;  // WITH LOCKS: for the whole scan
     if (r.withLocks)
         for (auto& file : files) locks.Hold(*file);
 
