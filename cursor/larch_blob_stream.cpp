@@ -28,6 +28,7 @@ TLarchBlobStream::~TLarchBlobStream() {
         try {
             m_blobFile->CloseBlob(m_fieldNumber);
         } catch (...) {
+            // A destructor cannot report; an unmodified blob loses nothing.
         }
     }
 }

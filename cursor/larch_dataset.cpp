@@ -24,6 +24,7 @@ TLarchDataSet::~TLarchDataSet() {
     try {
         Close();
     } catch (...) {
+        // A destructor cannot report; Close() called directly does.
     }
 }
 
@@ -106,6 +107,7 @@ void TLarchDataSet::InternalOpen() {
             try {
                 m_file->Close();
             } catch (...) {
+                // The open's own error is the one rethrown below.
             }
         }
         m_file.reset();

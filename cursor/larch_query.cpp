@@ -68,10 +68,12 @@ TLarchQuery::~TLarchQuery() {
     try {
         Close();
     } catch (...) {
+        // A destructor cannot report; Close() called directly does.
     }
     try {
         UnPrepare();
     } catch (...) {
+        // A destructor cannot report.
     }
     m_link.SetDataSource(nullptr);
 }

@@ -50,6 +50,7 @@ TLarchTable::~TLarchTable() {
     try {
         Close();
     } catch (...) {
+        // A destructor cannot report; Close() called directly does.
     }
 }
 

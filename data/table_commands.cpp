@@ -31,6 +31,7 @@ std::shared_ptr<void> HoldTableReadLock(const std::string& folder, const std::st
             table->DataFile()->ReleaseReadLock();
             table->Close();
         } catch (...) {
+            // A release failing after the copy changes nothing the copy holds.
         }
     });
 }

@@ -153,6 +153,7 @@ void TDataFile::CreateTable(std::vector<FieldDescriptor> fields, const IndexDesc
                 try {
                     if (f->Exists()) f->Delete();
                 } catch (...) {
+                    // A file of the failed create may stay; the create's own error is reported.
                 }
             }
         }
@@ -314,6 +315,7 @@ void TDataFile::CompleteWrites() {
         try {
             ReloadAll(true);
         } catch (...) {
+            // The commit's own error is the one rethrown below.
         }
         throw;
     }

@@ -84,6 +84,7 @@ void TDataFile::BeginRead() {
             try {
                 DropReadLocks();
             } catch (...) {
+                // The error that stopped the read is the one rethrown below.
             }
         }
         --m_readDepth;
@@ -198,6 +199,7 @@ void TDataFile::EndWrite() {
         try {
             ReloadAll(true);
         } catch (...) {
+            // The write's own failure is the one reported.
         }
     }
     ReleaseWriteLocks(failure);
@@ -214,11 +216,13 @@ void TDataFile::AbortWrite() {
     try {
         ReloadAll(changed);
     } catch (...) {
+        // An abort runs on the way out of another error, the one reported.
     }
     if (!UsesLocks()) return;
     try {
         ReleaseWriteLocks(nullptr);
     } catch (...) {
+        // An abort runs on the way out of another error, the one reported.
     }
 }
 
@@ -270,6 +274,7 @@ void TDataFile::LockTable() {
         try {
             UnlockTable();
         } catch (...) {
+            // The change check's error is the one rethrown below.
         }
         throw;
     }

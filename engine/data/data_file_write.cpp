@@ -118,6 +118,7 @@ uint32_t TDataFile::InsertRecord(std::vector<uint8_t>& image) {
             try {
                 m_index->DeleteKey(slot, keys[static_cast<std::size_t>(slot)].data());
             } catch (...) {
+                // Best effort: the insert's own error is the one rethrown.
             }
         }
         throw;
@@ -167,6 +168,7 @@ void TDataFile::UpdateRecord(uint32_t number, std::vector<uint8_t>& image) {
             try {
                 m_index->ReplaceKey(static_cast<int>(slot), newKeys[slot].data(), oldKeys[slot].data(), number);
             } catch (...) {
+                // Best effort: the update's own error is the one rethrown.
             }
         }
         throw;

@@ -1,7 +1,11 @@
-// Scopes of the lock protocol for one cursor operation: a read scope holds the
-// read locks (and runs the change check) for the operation's disk reads; a
-// write scope holds the write locks and writes everything on its way out.
+// Scopes of the lock protocol: a read scope holds the read locks (and runs
+// the change check) for one operation's disk reads; a write scope holds the
+// write locks and writes everything on its way out; a table-lock scope holds
+// the table lock; held read locks span many operations; a batch write scope
+// holds the table lock and one write for many Posts.
 #pragma once
+
+#include <vector>
 
 #include "engine/data/data_file.h"
 
@@ -45,6 +49,62 @@ private:
     bool m_open = true;
 };
 
+// Gives back a table lock where no error can be reported (a scope's end,
+// or on the way out of another error).
+inline void UnlockTableQuietly(TDataFile& file) noexcept {
+    try {
+        file.UnlockTable();
+    } catch (...) {
+        // A lock the system will not release goes with the handle at close.
+    }
+}
+
+// The table lock (which covers every record lock) for the life of the scope:
+// an UPDATE or DELETE holds it from its start to its end.
+class TableLockScope {
+public:
+    explicit TableLockScope(TDataFile& file) : m_file(file) { m_file.LockTable(); }
+    ~TableLockScope() { UnlockTableQuietly(m_file); }
+    TableLockScope(const TableLockScope&) = delete;
+    TableLockScope& operator=(const TableLockScope&) = delete;
+
+private:
+    TDataFile& m_file;
+};
+
+// Read locks held on one or more tables across many operations (a SELECT
+// WITH LOCKS, the integrity check). Release() gives them back and reports
+// its errors; a scope left without it gives them back quietly.
+class HeldReadLocks {
+public:
+    HeldReadLocks() = default;
+    ~HeldReadLocks() {
+        for (TDataFile* file : m_files) {
+            try {
+                file->ReleaseReadLock();
+            } catch (...) {
+                // A lock the system will not release goes with the handle at close.
+            }
+        }
+    }
+    void Hold(TDataFile& file) {
+        file.HoldReadLock();
+        m_files.push_back(&file);
+    }
+    void Release() {
+        while (!m_files.empty()) {
+            TDataFile* file = m_files.back();
+            m_files.pop_back();
+            file->ReleaseReadLock();
+        }
+    }
+    HeldReadLocks(const HeldReadLocks&) = delete;
+    HeldReadLocks& operator=(const HeldReadLocks&) = delete;
+
+private:
+    std::vector<TDataFile*> m_files;
+};
+
 // A batch of Posts by one cursor (a bulk import): the table lock (which
 // covers every record lock, so none is taken per record) and the write locks
 // are taken once, and everything is written and the change counts bumped
@@ -84,12 +144,7 @@ public:
     BatchWriteScope& operator=(const BatchWriteScope&) = delete;
 
 private:
-    void UnlockQuietly() noexcept {
-        try {
-            m_file.UnlockTable();
-        } catch (...) {
-        }
-    }
+    void UnlockQuietly() noexcept { UnlockTableQuietly(m_file); }
 
     TDataFile& m_file;
     bool m_open = true;

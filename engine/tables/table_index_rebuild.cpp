@@ -108,6 +108,7 @@ void AbandonQuietly(TDataFile& table) noexcept {
     try {
         table.Abandon();
     } catch (...) {
+        // The caller's own error is the one reported.
     }
 }
 

@@ -137,6 +137,7 @@ void DeleteQuietly(const std::string& path) noexcept {
     try {
         DeleteFileIfPresent(path);
     } catch (...) {
+        // A file left behind is harmless beside the caller's own error.
     }
 }
 
@@ -191,6 +192,7 @@ RestructurePath RestructureTableFiles(const std::string& dataPath, const TRestru
                 try {
                     table->Abandon();
                 } catch (...) {
+                    // The store's own error is the one rethrown below.
                 }
                 throw;
             }

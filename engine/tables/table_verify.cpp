@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/files/byte_order.h"
+#include "engine/data/larch_scopes.h"
 #include "engine/files/engine_error.h"
 #include "engine/index/index_key.h"
 #include "engine/records/record_fields.h"
@@ -29,113 +30,152 @@ private:
 
 std::string Rec(uint32_t n) { return "record " + std::to_string(n) + ": "; }
 
+// The checks of one table, each adding its findings to the report.
+class TableVerifier {
+public:
+    TableVerifier(TDataFile& file, Report& report)
+        : m_file(file),
+          m_index(file.Index()),
+          m_header(file.Header()),
+          m_last(file.Header().nextRecordNumber - 1),
+          m_hasPrimary(!file.Index().NoPrimaryIndex()),
+          m_report(report) {
+        for (int slot = 0; slot <= m_index.SecondaryCount(); ++slot) {
+            if (m_index.SlotUsed(slot)) m_slots.push_back(slot);
+        }
+        if (m_hasPrimary) m_slots.push_back(kSysDeletedSlot);
+    }
+
+    void Run() {
+        for (int slot : m_slots) m_report.AddAll("index " + m_index.IndexDisplayName(slot) + ": ", m_index.Verify(slot));
+        for (uint32_t n = 1; n <= m_last; ++n) CheckRecord(n);
+        CheckCounts();
+        CheckFreeChain();
+        if (m_file.Blob()) m_report.AddAll("blob file: ", m_file.Blob()->Verify(m_chains));
+    }
+
+private:
+    void CheckRecord(uint32_t n) {
+        RecordPin record(m_file, m_file.GetRecord(n));
+        const uint8_t* image = record->image.data();
+        uint32_t id = RecordId(image);
+        if (image[0] == kRecordDeleted) {
+            CheckDeleted(n, id);
+            return;
+        }
+        if (image[0] != kRecordInUse) {
+            m_report.Add(Rec(n) + "status byte " + std::to_string(image[0]));
+            return;
+        }
+        ++m_inUse;
+        if (id == 0 || id > m_header.lastRecordId) m_report.Add(Rec(n) + "record ID " + std::to_string(id) + " out of range");
+        if (!m_ids.insert(id).second) m_report.Add(Rec(n) + "record ID " + std::to_string(id) + " used twice");
+        CheckKeys(n, id, image);
+        CollectChains(n, image);
+    }
+
+    void CheckDeleted(uint32_t n, uint32_t id) {
+        m_deleted.insert(n);
+        if (!m_hasPrimary) return;
+        uint8_t key[kSysDeletedKeyLength];
+        BuildSysDeletedKey(kRecordDeleted, id, key);
+        uint32_t at = 0;
+        if (!m_index.FindExact(kSysDeletedSlot, key, &at) || at != n) {
+            m_report.Add(Rec(n) + "deleted slot has no \"Sys Deleted\" key");
+        }
+    }
+
+    // Every index holds the record's key, pointing at the record.
+    void CheckKeys(uint32_t n, uint32_t id, const uint8_t* image) {
+        for (int slot : m_slots) {
+            std::vector<uint8_t> key;
+            if (slot == kSysDeletedSlot) {
+                key.resize(kSysDeletedKeyLength);
+                BuildSysDeletedKey(kRecordInUse, id, key.data());
+            } else {
+                key = m_file.KeyOf(slot, image);
+            }
+            uint32_t at = 0;
+            if (!m_index.FindExact(slot, key.data(), &at)) {
+                m_report.Add(Rec(n) + "no key in index " + m_index.IndexDisplayName(slot));
+            } else if (at != n) {
+                m_report.Add(Rec(n) + "key in index " + m_index.IndexDisplayName(slot) + " points to record " +
+                              std::to_string(at));
+            }
+        }
+    }
+
+    // The blob chains the record's blob fields start, for the blob file's check.
+    void CollectChains(uint32_t n, const uint8_t* image) {
+        for (const FieldDescriptor& f : m_file.Fields()) {
+            if (!f.IsBlob() || FieldIsNull(f, image)) continue;
+            uint32_t first = GetUInt32Field(f, image);
+            if (first == 0) continue;
+            if (!m_file.Blob()) {
+                m_report.Add(Rec(n) + "blob field " + f.name + " without a blob file");
+                continue;
+            }
+            m_chains.emplace_back(first, n);
+        }
+    }
+
+    void CheckCounts() {
+        if (m_index.RecordCount() != m_inUse) {
+            m_report.Add("index header counts " + std::to_string(m_index.RecordCount()) + " records, " +
+                          std::to_string(m_inUse) + " are in use");
+        }
+        for (int slot : m_slots) {
+            uint32_t expected = slot == kSysDeletedSlot ? m_last : m_inUse;
+            uint32_t keys = m_index.KeyCount(slot);
+            if (keys != expected) {
+                m_report.Add("index " + m_index.IndexDisplayName(slot) + " holds " + std::to_string(keys) +
+                              " keys, expected " + std::to_string(expected));
+            }
+        }
+    }
+
+    // The free-record chain: deleted records only, each once.
+    void CheckFreeChain() {
+        std::set<uint32_t> chained;
+        for (uint32_t n = m_header.freeRecordHead; n != 0;) {
+            if (n > m_last || !m_deleted.count(n) || !chained.insert(n).second) {
+                m_report.Add("free-record chain broken at record " + std::to_string(n));
+                break;
+            }
+            RecordPin record(m_file, m_file.GetRecord(n));
+            n = GetU32(record->image.data() + 1);
+        }
+        if (m_hasPrimary && chained.size() != m_deleted.size()) {
+            m_report.Add("free-record chain holds " + std::to_string(chained.size()) + " of " +
+                          std::to_string(m_deleted.size()) + " deleted records");
+        }
+    }
+
+    TDataFile& m_file;
+    TIndexFile& m_index;
+    const DataHeader& m_header;
+    const uint32_t m_last;
+    const bool m_hasPrimary;
+    Report& m_report;
+    std::vector<int> m_slots;
+    uint32_t m_inUse = 0;
+    std::set<uint32_t> m_deleted;
+    std::set<uint32_t> m_ids;
+    std::vector<std::pair<uint32_t, uint32_t>> m_chains;
+};
+
 }  // namespace
 
 std::vector<std::string> VerifyTable(TDataFile& file) {
     Report report;
-    file.HoldReadLock();
+    HeldReadLocks locks;
+    locks.Hold(file);
     try {
-        TIndexFile& index = file.Index();
-        const DataHeader& header = file.Header();
-        const auto& fields = file.Fields();
-        const uint32_t last = header.nextRecordNumber - 1;
-        const bool hasPrimary = !index.NoPrimaryIndex();
-        std::vector<int> slots;
-        for (int slot = 0; slot <= index.SecondaryCount(); ++slot) {
-            if (index.SlotUsed(slot)) slots.push_back(slot);
-        }
-        if (hasPrimary) slots.push_back(kSysDeletedSlot);
-        for (int slot : slots) report.AddAll("index " + index.IndexDisplayName(slot) + ": ", index.Verify(slot));
-
-        uint32_t inUse = 0;
-        std::set<uint32_t> deleted;
-        std::set<uint32_t> ids;
-        std::vector<std::pair<uint32_t, uint32_t>> chains;
-        for (uint32_t n = 1; n <= last; ++n) {
-            RecordPin record(file, file.GetRecord(n));
-            const uint8_t* image = record->image.data();
-            uint32_t id = RecordId(image);
-            if (image[0] == kRecordDeleted) {
-                deleted.insert(n);
-                if (hasPrimary) {
-                    uint8_t key[kSysDeletedKeyLength];
-                    BuildSysDeletedKey(kRecordDeleted, id, key);
-                    uint32_t at = 0;
-                    if (!index.FindExact(kSysDeletedSlot, key, &at) || at != n) {
-                        report.Add(Rec(n) + "deleted slot has no \"Sys Deleted\" key");
-                    }
-                }
-                continue;
-            }
-            if (image[0] != kRecordInUse) {
-                report.Add(Rec(n) + "status byte " + std::to_string(image[0]));
-                continue;
-            }
-            ++inUse;
-            if (id == 0 || id > header.lastRecordId) report.Add(Rec(n) + "record ID " + std::to_string(id) + " out of range");
-            if (!ids.insert(id).second) report.Add(Rec(n) + "record ID " + std::to_string(id) + " used twice");
-            for (int slot : slots) {
-                std::vector<uint8_t> key;
-                if (slot == kSysDeletedSlot) {
-                    key.resize(kSysDeletedKeyLength);
-                    BuildSysDeletedKey(kRecordInUse, id, key.data());
-                } else {
-                    key = file.KeyOf(slot, image);
-                }
-                uint32_t at = 0;
-                if (!index.FindExact(slot, key.data(), &at)) {
-                    report.Add(Rec(n) + "no key in index " + index.IndexDisplayName(slot));
-                } else if (at != n) {
-                    report.Add(Rec(n) + "key in index " + index.IndexDisplayName(slot) + " points to record " +
-                               std::to_string(at));
-                }
-            }
-            for (const FieldDescriptor& f : fields) {
-                if (!f.IsBlob() || FieldIsNull(f, image)) continue;
-                uint32_t first = GetUInt32Field(f, image);
-                if (first == 0) continue;
-                if (!file.Blob()) {
-                    report.Add(Rec(n) + "blob field " + f.name + " without a blob file");
-                    continue;
-                }
-                chains.emplace_back(first, n);
-            }
-        }
-        if (index.RecordCount() != inUse) {
-            report.Add("index header counts " + std::to_string(index.RecordCount()) + " records, " +
-                       std::to_string(inUse) + " are in use");
-        }
-        for (int slot : slots) {
-            uint32_t expected = slot == kSysDeletedSlot ? last : inUse;
-            uint32_t keys = index.KeyCount(slot);
-            if (keys != expected) {
-                report.Add("index " + index.IndexDisplayName(slot) + " holds " + std::to_string(keys) +
-                           " keys, expected " + std::to_string(expected));
-            }
-        }
-
-        // The free-record chain: deleted records only, each once.
-        std::set<uint32_t> chained;
-        for (uint32_t n = header.freeRecordHead; n != 0;) {
-            if (n > last || !deleted.count(n) || !chained.insert(n).second) {
-                report.Add("free-record chain broken at record " + std::to_string(n));
-                break;
-            }
-            RecordPin record(file, file.GetRecord(n));
-            n = GetU32(record->image.data() + 1);
-        }
-        if (hasPrimary && chained.size() != deleted.size()) {
-            report.Add("free-record chain holds " + std::to_string(chained.size()) + " of " +
-                       std::to_string(deleted.size()) + " deleted records");
-        }
-        if (file.Blob()) report.AddAll("blob file: ", file.Blob()->Verify(chains));
+        TableVerifier(file, report).Run();
     } catch (const ELarchEngineError& e) {
         report.Add(e.what());
-    } catch (...) {
-        file.ReleaseReadLock();
-        throw;
     }
-    file.ReleaseReadLock();
+    locks.Release();
     return report.Take();
 }
 

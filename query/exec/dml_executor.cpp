@@ -12,26 +12,74 @@ namespace larch {
 
 namespace {
 
-// The target table's lock, from the start of the statement to its end.
-class TableLock {
-public:
-    explicit TableLock(TDataFile& file) : m_file(file) { m_file.LockTable(); }
-    ~TableLock() {
-        try {
-            m_file.UnlockTable();
-        } catch (...) {
-        }
-    }
-    TableLock(const TableLock&) = delete;
-    TableLock& operator=(const TableLock&) = delete;
-
-private:
-    TDataFile& m_file;
-};
-
 void DropOpenBlobs(TDataFile& file) {
     if (TBlobFile* blob = file.Blob()) blob->DropOpenBlobs();
 }
+
+// The records an UPDATE or DELETE visits: the whole condition as the
+// target's filter, or every record slot.
+std::vector<uint32_t> MatchingRecords(TDataFile& file, TFilterList& list, std::unique_ptr<TExpressionNode> working) {
+    RecordSet set;
+    {
+        ReadScope read(file);
+        if (working) {
+            TFilter* filter = list.AddTree(std::move(working), true);
+            list.Activate(filter);
+            set = list.Combined();
+        } else {
+            const uint32_t next = file.Header().nextRecordNumber;
+            set = MakeRecordSet(next);
+            for (uint32_t n = 1; n < next; ++n) AddRecord(set, n);
+        }
+    }
+    std::vector<uint32_t> numbers;
+    ForEachRecord(set, [&](uint32_t n) { numbers.push_back(n); });
+    return numbers;
+}
+
+// Reads the target's records and works out their new values (UPDATE),
+// evaluated against the record itself.
+class RowChanger {
+public:
+    RowChanger(TDataFile& file, TSourceDataFile& target, const std::vector<std::unique_ptr<TExpressionNode>>& values,
+               const std::vector<uint16_t>& targetFields, ColumnProvider provider)
+        : m_file(file), m_target(target), m_values(values), m_targetFields(targetFields), m_provider(std::move(provider)) {}
+
+    // The image of record `number`; false for a slot not in use.
+    bool Read(uint32_t number, std::vector<uint8_t>& image) {
+        if (number >= m_file.Header().nextRecordNumber) return false;
+        RecordPin record(m_file, m_file.GetRecord(number));
+        if (!record.get() || record->image[0] != kRecordInUse) return false;
+        image = record->image;
+        return true;
+    }
+
+    // `image` with the new values stored; raises the type mismatch of a
+    // value that does not fit its column.
+    void Change(uint32_t number, const std::vector<uint8_t>& image, std::vector<uint8_t>& changed) {
+        m_target.record = image.data();
+        changed = image;
+        for (std::size_t i = 0; i < m_values.size(); ++i) {
+            const FieldDescriptor& field = m_file.Fields()[m_targetFields[i] - 1];
+            TExpressionNode value;
+            EvaluateExpression(*m_values[i], m_provider, CompareLanguage{}, value);
+            if (!StoreNodeValue(m_file, field, value, changed.data(), number)) {
+                m_target.record = nullptr;
+                DropOpenBlobs(m_file);
+                TSqlLexer::RaiseError("Type mismatch between column " + field.name + " and constant value " +
+                                      NodeValueText(value) + " in UPDATE statement");
+            }
+        }
+        m_target.record = nullptr;
+    }
+
+private:
+    TDataFile& m_file;
+    TSourceDataFile& m_target;
+    const std::vector<std::unique_ptr<TExpressionNode>>& m_values;
+    const std::vector<uint16_t>& m_targetFields;
+    ColumnProvider m_provider;
+};
 
 }  // namespace
 
@@ -40,7 +88,7 @@ void TDataQuery::Execution::ExecuteInsert() {
     TSourceDataFile& target = *query.m_result.sourceTables.front();
     const std::vector<std::unique_ptr<TExpressionNode>> values = TypedValues();
     const ColumnProvider provider = Provider();
-    TableLock lock(file);
+    TableLockScope lock(file);  // from the start of the statement to its end
     WriteScope write(file);
     std::vector<uint8_t> image(file.ImageSize(), 0);
     ApplyFieldDefaults(file.Fields(), image.data());
@@ -66,54 +114,11 @@ void TDataQuery::Execution::ExecuteInsert() {
 
 void TDataQuery::Execution::ExecuteChange(std::unique_ptr<TExpressionNode> working, bool deleting) {
     TDataFile& file = *files.front();
-    TSourceDataFile& target = *query.m_result.sourceTables.front();
     std::vector<std::unique_ptr<TExpressionNode>> values;
     if (!deleting) values = TypedValues();
-    const ColumnProvider provider = Provider();
-    TableLock lock(file);
-
-    // The whole condition is the target's filter.
-    RecordSet set;
-    {
-        ReadScope read(file);
-        TFilterList& list = *filters.front();
-        if (working) {
-            TFilter* filter = list.AddTree(std::move(working), true);
-            list.Activate(filter);
-            set = list.Combined();
-        } else {
-            const uint32_t next = file.Header().nextRecordNumber;
-            set = MakeRecordSet(next);
-            for (uint32_t n = 1; n < next; ++n) AddRecord(set, n);
-        }
-    }
-    std::vector<uint32_t> numbers;
-    ForEachRecord(set, [&](uint32_t n) { numbers.push_back(n); });
-
-    // The new values of a record, evaluated against the record itself.
-    auto changeOf = [&](uint32_t number, const std::vector<uint8_t>& image, std::vector<uint8_t>& changed) {
-        target.record = image.data();
-        changed = image;
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            const FieldDescriptor& field = file.Fields()[targetFields[i] - 1];
-            TExpressionNode value;
-            EvaluateExpression(*values[i], provider, CompareLanguage{}, value);
-            if (!StoreNodeValue(file, field, value, changed.data(), number)) {
-                target.record = nullptr;
-                DropOpenBlobs(file);
-                TSqlLexer::RaiseError("Type mismatch between column " + field.name + " and constant value " +
-                                      NodeValueText(value) + " in UPDATE statement");
-            }
-        }
-        target.record = nullptr;
-    };
-    auto readRecord = [&](uint32_t number, std::vector<uint8_t>& image) {
-        if (number >= file.Header().nextRecordNumber) return false;
-        RecordPin record(file, file.GetRecord(number));
-        if (!record.get() || record->image[0] != kRecordInUse) return false;
-        image = record->image;
-        return true;
-    };
+    RowChanger changer(file, *query.m_result.sourceTables.front(), values, targetFields, Provider());
+    TableLockScope lock(file);  // from the start of the statement to its end
+    const std::vector<uint32_t> numbers = MatchingRecords(file, *filters.front(), std::move(working));
 
     std::vector<uint8_t> image, changed;
     if (!deleting) {
@@ -121,8 +126,8 @@ void TDataQuery::Execution::ExecuteChange(std::unique_ptr<TExpressionNode> worki
         // a value that does not fit leaves the table as it was.
         ReadScope read(file);
         for (uint32_t number : numbers) {
-            if (!readRecord(number, image)) continue;
-            changeOf(number, image, changed);
+            if (!changer.Read(number, image)) continue;
+            changer.Change(number, image, changed);
             DropOpenBlobs(file);
         }
     }
@@ -145,11 +150,11 @@ void TDataQuery::Execution::ExecuteChange(std::unique_ptr<TExpressionNode> worki
             throw;
         }
         try {
-            if (readRecord(number, image)) {
+            if (changer.Read(number, image)) {
                 if (deleting) {
                     file.DeleteRecord(number);
                 } else {
-                    changeOf(number, image, changed);
+                    changer.Change(number, image, changed);
                     file.UpdateRecord(number, changed);
                 }
                 ++affectedRows;

@@ -44,7 +44,7 @@ void ResolveColumns(TExpressionNode& n, const ColumnResolver& resolver, const st
 FieldDescriptor ExpressionField(const TResultDataField& item) {
     const TExpressionNode& n = *item.expression;
     FieldDescriptor f;
-    uint8_t type = n.dataType;
+    NodeType type = n.dataType;
     if (item.aggregate == TAggregateKind::Avg) type = dtype::Float;
     // A sum of small numbers is kept in 32 bits so that it does not overflow.
     if (item.aggregate == TAggregateKind::Sum && (type == dtype::SmallInt || type == dtype::Word))
@@ -71,7 +71,7 @@ FieldDescriptor ExpressionField(const TResultDataField& item) {
             f.subType = n.subType;
             break;
         default:
-            f.physType = type;
+            f.physType = static_cast<uint8_t>(type);  // the other node types are physical type codes
             break;
     }
     return f;

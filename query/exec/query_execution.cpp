@@ -32,6 +32,7 @@ void TDataQuery::Execution::RemoveFilters() noexcept {
         try {
             list->RemoveAll();
         } catch (...) {
+            // Called on the way out (Release, destructors), which cannot report.
         }
     }
 }

@@ -44,6 +44,8 @@ struct TDataQuery::Execution {
 
     // ---- select_executor.cpp
     void ExecuteSelect(std::unique_ptr<TExpressionNode> working);
+    // Each table's own part of the condition becomes its active filter.
+    void PushDownFilters(TConditionPlan& plan);
 
     // ---- dml_executor.cpp
     void ExecuteInsert();

@@ -10,7 +10,7 @@ namespace larch {
 
 namespace {
 
-const char* OperatorWord(int32_t code) {
+const char* OperatorWord(OpCode code) {
     switch (code) {
         case op::Eq: return "=";
         case op::Ne: return "<>";
@@ -26,7 +26,7 @@ bool IsConstantString(const TExpressionNode* n) {
 }
 
 // Makes `n` a comparison with options over the first `prefix` characters.
-void MakePrefixComparison(TExpressionNode& n, int32_t code, const std::string& prefix) {
+void MakePrefixComparison(TExpressionNode& n, OpCode code, const std::string& prefix) {
     n.nodeClass = node::CompareWithOptions;
     n.opCode = code;
     n.name = OperatorWord(code);
@@ -38,7 +38,7 @@ void MakePrefixComparison(TExpressionNode& n, int32_t code, const std::string& p
     constant.isNull = prefix.empty();
 }
 
-bool Convertible(uint8_t from, uint8_t to) {
+bool Convertible(NodeType from, NodeType to) {
     if (from == to) return false;
     if (IsNumericType(from) && IsNumericType(to)) return true;
     return (from == dtype::Date && to == dtype::Timestamp) || (from == dtype::Timestamp && to == dtype::Date);

@@ -81,9 +81,10 @@ public:
                 return EvaluateFunction(n);
             case node::ExtendedPredicate:
                 return EvaluatePredicate(n);
-            default:
-                return n.ValueCopy();
+            case node::None:
+                break;
         }
+        return n.ValueCopy();
     }
 
 private:
@@ -192,8 +193,8 @@ private:
 
     // "+", "-", "*", "/" by the result type; the null flags are not looked
     // at, and only a zero divisor makes the result NULL.
-    static void Arithmetic(int32_t opCode, const TExpressionNode& l, const TExpressionNode& rt, TExpressionNode& r) {
-        const uint8_t type = r.dataType != dtype::None && r.dataType != dtype::Boolean
+    static void Arithmetic(OpCode opCode, const TExpressionNode& l, const TExpressionNode& rt, TExpressionNode& r) {
+        const NodeType type = r.dataType != dtype::None && r.dataType != dtype::Boolean
                                  ? r.dataType
                                  : ArithmeticResultType(opCode, l.dataType, rt.dataType);
         r.dataType = type;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/records/field_descriptor.h"
+#include "engine/records/field_types.h"
 #include "query/expr/expression_node.h"
 
 namespace larch {
@@ -53,5 +54,11 @@ void LoadFieldValue(const FieldDescriptor& field, const uint8_t* image, TExpress
 
 // Fills a column node's type from a field descriptor (for resolvers).
 void SetColumnType(const FieldDescriptor& field, TExpressionNode& column);
+
+// The field type a value of node type `type` is offered as (node types are
+// the engine's physical type codes).
+inline hollin::TFieldType FieldTypeOf(NodeType type, uint8_t subType) {
+    return FieldTypeOf(static_cast<uint8_t>(type), subType);
+}
 
 }  // namespace larch

@@ -15,83 +15,101 @@ namespace larch {
 
 struct TSourceDataFile;
 
+// Node classes. The filter buffer stores them as 32-bit numbers, so each
+// keeps its number.
+enum class NodeClass : int32_t {
+    None = 0,
+    Unary = 1,
+    Binary = 2,
+    CompareWithOptions = 3,  // "=" / "<>" with case and prefix options
+    Column = 4,
+    Constant = 5,
+    Function = 10,
+    ExtendedPredicate = 12,
+};
 namespace node {
-// Node classes.
-constexpr int32_t Unary = 1;
-constexpr int32_t Binary = 2;
-constexpr int32_t CompareWithOptions = 3;  // "=" / "<>" with case and prefix options
-constexpr int32_t Column = 4;
-constexpr int32_t Constant = 5;
-constexpr int32_t Function = 10;
-constexpr int32_t ExtendedPredicate = 12;
+using enum NodeClass;
 }  // namespace node
 
+// Operators and functions. The filter buffer stores them as 32-bit numbers
+// (the comparisons, NOT, AND, OR, the blank tests, Field and Literal), and
+// the comparisons Eq..Le are a range, so each keeps its number.
+enum class OpCode : int32_t {
+    None = 0,
+    IsBlank = 1,
+    IsNotBlank = 2,
+    Eq = 3,
+    Ne = 4,
+    Gt = 5,
+    Lt = 6,
+    Ge = 7,
+    Le = 8,
+    Not = 9,
+    And = 10,
+    Or = 11,
+    Field = 13,     // filter buffer: a field node
+    Literal = 14,   // filter buffer: a constant node
+    Negate = 15,
+    Plus = 16,
+    Add = 17,       // + and the concatenation of strings (also "||")
+    Subtract = 18,
+    Multiply = 19,
+    Divide = 20,
+    Sum = 23,
+    Count = 24,
+    Min = 25,
+    Max = 26,
+    Avg = 27,
+    Like = 31,
+    In = 32,
+    Upper = 34,
+    Lower = 35,
+    Between = 39,
+    NotBetween = 40,
+    NotLike = 41,
+    NotIn = 42,
+    Substring = 43,
+    TrimLeading = 44,
+    TrimTrailing = 45,
+    TrimBoth = 46,
+    ExtractYear = 48,
+    ExtractMonth = 49,
+    ExtractDay = 50,
+};
 namespace op {
-constexpr int32_t None = 0;
-constexpr int32_t IsBlank = 1;
-constexpr int32_t IsNotBlank = 2;
-constexpr int32_t Eq = 3;
-constexpr int32_t Ne = 4;
-constexpr int32_t Gt = 5;
-constexpr int32_t Lt = 6;
-constexpr int32_t Ge = 7;
-constexpr int32_t Le = 8;
-constexpr int32_t Not = 9;
-constexpr int32_t And = 10;
-constexpr int32_t Or = 11;
-constexpr int32_t Field = 13;     // filter buffer: a field node
-constexpr int32_t Literal = 14;   // filter buffer: a constant node
-constexpr int32_t Negate = 15;
-constexpr int32_t Plus = 16;
-constexpr int32_t Add = 17;       // + and the concatenation of strings (also "||")
-constexpr int32_t Subtract = 18;
-constexpr int32_t Multiply = 19;
-constexpr int32_t Divide = 20;
-constexpr int32_t Sum = 23;
-constexpr int32_t Count = 24;
-constexpr int32_t Min = 25;
-constexpr int32_t Max = 26;
-constexpr int32_t Avg = 27;
-constexpr int32_t Like = 31;
-constexpr int32_t In = 32;
-constexpr int32_t Upper = 34;
-constexpr int32_t Lower = 35;
-constexpr int32_t Between = 39;
-constexpr int32_t NotBetween = 40;
-constexpr int32_t NotLike = 41;
-constexpr int32_t NotIn = 42;
-constexpr int32_t Substring = 43;
-constexpr int32_t TrimLeading = 44;
-constexpr int32_t TrimTrailing = 45;
-constexpr int32_t TrimBoth = 46;
-constexpr int32_t ExtractYear = 48;
-constexpr int32_t ExtractMonth = 49;
-constexpr int32_t ExtractDay = 50;
+using enum OpCode;
 }  // namespace op
 
 // Data types of nodes: the engine's physical type codes (0: no type, the
-// NULL constant). A BCD node value is a 64-bit integer scaled by 10 000.
+// NULL constant), which the filter buffer stores, so each keeps its number.
+// A BCD node value is a 64-bit integer scaled by 10 000.
+enum class NodeType : uint8_t {
+    None = 0,
+    String = 1,
+    Date = 2,
+    Blob = 3,
+    Boolean = 4,
+    SmallInt = 5,
+    Integer = 6,
+    Float = 7,
+    Bcd = 8,
+    Bytes = 9,
+    Time = 10,
+    Timestamp = 11,
+    Word = 12,
+};
 namespace dtype {
-constexpr uint8_t None = 0;
-constexpr uint8_t String = 1;
-constexpr uint8_t Date = 2;
-constexpr uint8_t Blob = 3;
-constexpr uint8_t Boolean = 4;
-constexpr uint8_t SmallInt = 5;
-constexpr uint8_t Integer = 6;
-constexpr uint8_t Float = 7;
-constexpr uint8_t Bcd = 8;
-constexpr uint8_t Bytes = 9;
-constexpr uint8_t Time = 10;
-constexpr uint8_t Timestamp = 11;
-constexpr uint8_t Word = 12;
+using enum NodeType;
 }  // namespace dtype
 
-// Index verdicts set by the filter optimiser.
+// Index verdicts set by the filter optimiser (kept in memory only).
+enum class IndexVerdict : uint8_t {
+    None,     // no index answers the condition
+    Full,     // an index answers it exactly
+    Partial,  // an index narrows it; the rest is evaluated per record
+};
 namespace verdict {
-constexpr uint8_t Full = 0;
-constexpr uint8_t Partial = 1;
-constexpr uint8_t None = 2;
+using enum IndexVerdict;
 }  // namespace verdict
 
 // Texts kept in nodes hold at most this many characters.
@@ -109,9 +127,9 @@ constexpr std::size_t kNodeValueSize = 255;
 // BETWEEN bound off the first, IN values chained through each value's right.
 struct TExpressionNode {
     std::string name;  // operator or function word, column as written, constant text
-    int32_t nodeClass = 0;
-    int32_t opCode = op::None;
-    uint8_t indexVerdict = verdict::None;
+    NodeClass nodeClass = node::None;
+    OpCode opCode = op::None;
+    IndexVerdict indexVerdict = verdict::None;
     std::string columnName;
     uint16_t fieldNumber = 0;
     std::string tableCorrelation;
@@ -121,12 +139,12 @@ struct TExpressionNode {
     bool isParameter = false;
     bool caseInsensitive = false;
     uint8_t prefixLength = 0;
-    uint8_t dataType = dtype::None;
+    NodeType dataType = dtype::None;
     uint8_t subType = 0;
     uint8_t size = 0;  // counts the terminator for strings
     uint8_t decimals = 0;
     bool wasConstant = false;
-    uint8_t savedDataType = 0;
+    NodeType savedDataType = dtype::None;
     uint8_t savedSubType = 0;
     uint8_t savedSize = 0;
     uint8_t savedDecimals = 0;
@@ -160,10 +178,10 @@ struct TExpressionNode {
     void SetDouble(double v);
 };
 
-std::unique_ptr<TExpressionNode> MakeNode(int32_t nodeClass, int32_t opCode, const std::string& name);
+std::unique_ptr<TExpressionNode> MakeNode(NodeClass nodeClass, OpCode opCode, const std::string& name);
 
 // The comparison with its sides swapped: < and >, <= and >= trade places;
 // every other code stays.
-int32_t MirroredComparison(int32_t code);
+OpCode MirroredComparison(OpCode code);
 
 }  // namespace larch

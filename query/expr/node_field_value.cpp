@@ -6,26 +6,12 @@
 #include "engine/files/byte_order.h"
 #include "engine/records/record_fields.h"
 #include "query/expr/expression_eval.h"
+#include "query/expr/node_store.h"
 #include "query/expr/type_rules.h"
 
 namespace larch {
 
 namespace {
-
-// The node data type of a physical field type: the unsigned 32-bit type is
-// read as an integer, the 10-byte float as a float, variable bytes as bytes.
-uint8_t NodeTypeOf(uint8_t physType) {
-    switch (physType) {
-        case phys::UInt32:
-            return dtype::Integer;
-        case phys::Float10:
-            return dtype::Float;
-        case phys::VarBytes:
-            return dtype::Bytes;
-        default:
-            return physType <= dtype::Word ? physType : dtype::None;
-    }
-}
 
 // A BCD field stores a 64-bit integer scaled by 10^scale; nodes scale by
 // 10 000. Scaling up saturates instead of overflowing; scaling down rounds
@@ -61,7 +47,7 @@ double Float10Value(const uint8_t* p) {
 
 void SetColumnType(const FieldDescriptor& field, TExpressionNode& column) {
     column.fieldNumber = field.number;
-    column.dataType = NodeTypeOf(field.physType);
+    column.dataType = NodeTypeOfField(field.physType);
     column.subType = field.subType;
     if (column.dataType == dtype::String) {
         column.size = static_cast<uint8_t>(std::min<int>(field.size + 1, kNodeValueSize));

@@ -48,7 +48,7 @@ bool NumberOf(const TExpressionNode& n, double& out) {
     return false;
 }
 
-void Reset(TExpressionNode& n, uint8_t type) {
+void Reset(TExpressionNode& n, NodeType type) {
     n.value.fill(0);
     n.dataType = type;
     n.subType = 0;
@@ -56,7 +56,7 @@ void Reset(TExpressionNode& n, uint8_t type) {
     n.size = NaturalTypeSize(type);
 }
 
-bool ToWhole(TExpressionNode& n, uint8_t type, int64_t low, int64_t high) {
+bool ToWhole(TExpressionNode& n, NodeType type, int64_t low, int64_t high) {
     int64_t whole = 0;
     bool ok = WholeOf(n, whole);
     if (!ok && n.dataType == dtype::Float) {
@@ -78,12 +78,13 @@ bool ToWhole(TExpressionNode& n, uint8_t type, int64_t low, int64_t high) {
 
 }  // namespace
 
-uint8_t NodeTypeOfField(uint8_t physType) {
+NodeType NodeTypeOfField(uint8_t physType) {
     switch (physType) {
         case phys::UInt32: return dtype::Integer;
         case phys::Float10: return dtype::Float;
         case phys::VarBytes: return dtype::Bytes;
-        default: return physType <= dtype::Word ? physType : dtype::None;
+        default:
+            return physType <= static_cast<uint8_t>(dtype::Word) ? static_cast<NodeType>(physType) : dtype::None;
     }
 }
 
@@ -117,11 +118,18 @@ std::string NodeValueText(const TExpressionNode& v) {
             if (!hollin::TrySplitTimestamp(v.DoubleValue(), day, ms)) return {};
             return hollin::FormatDateTime(hollin::MakeDateTime(day, ms));
         }
-        default: return {};
+        case dtype::None:
+        case dtype::Blob:
+        case dtype::Bytes:
+        case dtype::SmallInt:  // whole numbers were written above
+        case dtype::Integer:
+        case dtype::Word:
+            break;
     }
+    return {};
 }
 
-bool ConvertNodeValue(TExpressionNode& n, uint8_t type) {
+bool ConvertNodeValue(TExpressionNode& n, NodeType type) {
     if (n.dataType == type) return true;
     if (n.isNull || n.dataType == dtype::None) {
         Reset(n, type);

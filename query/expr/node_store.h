@@ -20,7 +20,7 @@ std::string NodeValueText(const TExpressionNode& value);
 // it has no form in that type: a number out of range or with a fraction a
 // whole type cannot keep, a text that does not read as the type, a
 // timestamp with a time going into a date, anything into blob or bytes.
-bool ConvertNodeValue(TExpressionNode& value, uint8_t type);
+bool ConvertNodeValue(TExpressionNode& value, NodeType type);
 
 // Writes `value` into `field` of `image`. NULL clears the field; other values
 // are converted to the field's type first. A string longer than a string
@@ -32,6 +32,6 @@ bool StoreNodeValue(TDataFile& file, const FieldDescriptor& field, const TExpres
                     uint32_t owner);
 
 // The node data type a field of `physType` is read as.
-uint8_t NodeTypeOfField(uint8_t physType);
+NodeType NodeTypeOfField(uint8_t physType);
 
 }  // namespace larch

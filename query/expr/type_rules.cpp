@@ -5,21 +5,21 @@
 
 namespace larch {
 
-bool IsNumericType(uint8_t type) {
+bool IsNumericType(NodeType type) {
     return type == dtype::SmallInt || type == dtype::Integer || type == dtype::Float || type == dtype::Bcd ||
            type == dtype::Word;
 }
 
-bool IsWholeType(uint8_t type) { return type == dtype::SmallInt || type == dtype::Integer || type == dtype::Word; }
+bool IsWholeType(NodeType type) { return type == dtype::SmallInt || type == dtype::Integer || type == dtype::Word; }
 
-bool IsTemporalType(uint8_t type) { return type == dtype::Date || type == dtype::Time || type == dtype::Timestamp; }
+bool IsTemporalType(NodeType type) { return type == dtype::Date || type == dtype::Time || type == dtype::Timestamp; }
 
 namespace {
 
-bool IsDateOrTimestamp(uint8_t type) { return type == dtype::Date || type == dtype::Timestamp; }
+bool IsDateOrTimestamp(NodeType type) { return type == dtype::Date || type == dtype::Timestamp; }
 
 // Ordering comparisons: both sides of the same family.
-bool Comparable(uint8_t left, uint8_t right) {
+bool Comparable(NodeType left, NodeType right) {
     if (left == dtype::String) return right == dtype::String;
     if (IsDateOrTimestamp(left)) return IsDateOrTimestamp(right);
     if (IsNumericType(left)) return IsNumericType(right);
@@ -27,7 +27,7 @@ bool Comparable(uint8_t left, uint8_t right) {
     return false;
 }
 
-bool AddCompatible(uint8_t left, uint8_t right) {
+bool AddCompatible(NodeType left, NodeType right) {
     if (left == dtype::String) return right == dtype::String;
     if (IsTemporalType(left)) return IsWholeType(right);
     if (IsWholeType(left)) return right == dtype::Date || IsNumericType(right) || right == dtype::Time ||
@@ -36,7 +36,7 @@ bool AddCompatible(uint8_t left, uint8_t right) {
     return false;
 }
 
-bool SubtractCompatible(uint8_t left, uint8_t right) {
+bool SubtractCompatible(NodeType left, NodeType right) {
     switch (left) {
         case dtype::Date:
             return right == dtype::Date || IsWholeType(right);
@@ -51,7 +51,7 @@ bool SubtractCompatible(uint8_t left, uint8_t right) {
 
 }  // namespace
 
-bool OperandsCompatible(int32_t opCode, uint8_t left, uint8_t right) {
+bool OperandsCompatible(OpCode opCode, NodeType left, NodeType right) {
     switch (opCode) {
         case op::Eq:
         case op::Ne:
@@ -77,7 +77,7 @@ bool OperandsCompatible(int32_t opCode, uint8_t left, uint8_t right) {
     }
 }
 
-uint8_t ArithmeticResultType(int32_t opCode, uint8_t left, uint8_t right) {
+NodeType ArithmeticResultType(OpCode opCode, NodeType left, NodeType right) {
     if (left == dtype::String) return dtype::String;
     if (opCode == op::Subtract) {
         if (left == dtype::Date && right == dtype::Date) return dtype::Integer;
@@ -96,7 +96,7 @@ uint8_t ArithmeticResultType(int32_t opCode, uint8_t left, uint8_t right) {
     return dtype::Integer;
 }
 
-uint8_t NaturalTypeSize(uint8_t type) {
+uint8_t NaturalTypeSize(NodeType type) {
     switch (type) {
         case dtype::Boolean:
         case dtype::SmallInt:
@@ -111,9 +111,12 @@ uint8_t NaturalTypeSize(uint8_t type) {
         case dtype::Bcd:
         case dtype::Timestamp:
             return 8;
-        default:
-            return 0;
+        case dtype::None:
+        case dtype::String:  // a string's size is its own
+        case dtype::Bytes:
+            break;
     }
+    return 0;
 }
 
 }  // namespace larch

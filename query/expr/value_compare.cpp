@@ -102,7 +102,7 @@ bool BooleanValue(const TExpressionNode& node) {
 }
 
 int CompareNodeValues(const TExpressionNode& a, const TExpressionNode& b, const CompareLanguage& language) {
-    const uint8_t ta = a.dataType, tb = b.dataType;
+    const NodeType ta = a.dataType, tb = b.dataType;
     if (ta == dtype::String && tb == dtype::String) return CompareStrings(a.StringView(), b.StringView(), language);
     if (ta == dtype::Boolean || tb == dtype::Boolean) return Sign(BooleanValue(a), BooleanValue(b));
     if ((ta == dtype::Timestamp && (tb == dtype::Date || tb == dtype::Timestamp)) ||

@@ -43,8 +43,8 @@ public:
     Kind FilterKind() const { return m_kind; }
     // The decoded or handed-over tree (null for a callback filter).
     const TExpressionNode* Tree() const { return m_tree.get(); }
-    // The index verdict of the tree (2 for a callback filter).
-    uint8_t Verdict() const { return m_verdict; }
+    // The index verdict of the tree (None for a callback filter).
+    IndexVerdict Verdict() const { return m_verdict; }
     bool Active() const { return m_active; }
     // Valid while active.
     const RecordSet& Set() const { return m_set; }
@@ -56,7 +56,7 @@ private:
     std::unique_ptr<TExpressionNode> m_tree;
     Callback m_callback;
     bool m_coverageCheck = false;  // pushed down by a query: the 90 % rule applies
-    uint8_t m_verdict = verdict::None;
+    IndexVerdict m_verdict = verdict::None;
     bool m_active = false;
     RecordSet m_set;
 };

@@ -33,7 +33,7 @@ constexpr int kMaxDecodeDepth = 512;
     hollin::DatabaseErrorFmt("Field '%s' cannot be used in a filter expression", {name});
 }
 
-bool IsComparison(int32_t code) { return code >= op::Eq && code <= op::Le; }
+bool IsComparison(OpCode code) { return code >= op::Eq && code <= op::Le; }
 
 // Whole numbers as the framework's integer conversion reads them.
 int32_t ParseInteger(const std::string& text) {
@@ -89,7 +89,7 @@ class TFilterExpr::Writer {
 public:
     Writer(const FilterFieldLookup& lookup, hollin::TFilterOptions options) : m_lookup(lookup), m_options(options) {}
 
-    std::vector<uint8_t> Finish(const TExprNode* root) {
+    std::vector<uint8_t> Finish(const TFilterNode* root) {
         Condition(root);
         const std::size_t total = kHeaderSize + m_nodes.size() + m_literals.size();
         if (total > kMaxBufferSize) Malformed();
@@ -107,7 +107,7 @@ public:
 
 private:
     // A node of class `nodeClass` with room for `operands` 16-bit operands.
-    uint16_t Node(int32_t nodeClass, int32_t code, int operands) {
+    uint16_t Node(NodeClass nodeClass, OpCode code, int operands) {
         const std::size_t at = m_nodes.size();
         if (at + 8 + 2 * static_cast<std::size_t>(operands) > kMaxBufferSize) Malformed();
         m_nodes.resize(at + 8 + 2 * static_cast<std::size_t>(operands), 0);
@@ -126,7 +126,7 @@ private:
         return at;
     }
 
-    FilterField Lookup(const TExprNode* node) {
+    FilterField Lookup(const TFilterNode* node) {
         FilterField field = m_lookup(node->value);
         if (!field.usable) NotUsable(field.name);
         return field;
@@ -153,9 +153,9 @@ private:
     }
 
     // A node standing as a condition: the root, or an operand of AND, OR, NOT.
-    uint16_t Condition(const TExprNode* node) {
+    uint16_t Condition(const TFilterNode* node) {
         if (node == nullptr) Malformed();
-        if (node->kind == TExprNode::Field) {
+        if (node->kind == TFilterNode::Field) {
             FilterField field = Lookup(node);
             if (field.physType != phys::Boolean) {
                 hollin::DatabaseErrorFmt("Field '%s' is not of type Boolean", {field.name});
@@ -165,7 +165,7 @@ private:
             Operand(result, 1, ConstantNode(phys::Boolean, {1, 0}));
             return result;
         }
-        if (node->kind == TExprNode::Constant) Malformed();
+        if (node->kind == TFilterNode::Constant) Malformed();
         if (node->opCode == op::And || node->opCode == op::Or) {
             uint16_t result = Node(node::Binary, node->opCode, 2);
             Operand(result, 0, Condition(node->left));
@@ -181,19 +181,19 @@ private:
         return Comparison(node);
     }
 
-    uint16_t Comparison(const TExprNode* node) {
-        const TExprNode* left = node->left;
-        const TExprNode* right = node->right;
-        int32_t code = node->opCode;
+    uint16_t Comparison(const TFilterNode* node) {
+        const TFilterNode* left = node->left;
+        const TFilterNode* right = node->right;
+        OpCode code = node->opCode;
         if (left == nullptr || right == nullptr) Malformed();
-        if (right->kind == TExprNode::Field && left->kind != TExprNode::Field) {
+        if (right->kind == TFilterNode::Field && left->kind != TFilterNode::Field) {
             std::swap(left, right);
             code = MirroredComparison(code);
         }
-        if (left->kind == TExprNode::Operator || right->kind == TExprNode::Operator) Malformed();
+        if (left->kind == TFilterNode::Operator || right->kind == TFilterNode::Operator) Malformed();
         // The left side names a field however it was written ('Event' too).
         FilterField field = Lookup(left);
-        if (right->kind == TExprNode::Field) {
+        if (right->kind == TFilterNode::Field) {
             FilterField other = Lookup(right);
             uint16_t result = Node(node::Binary, code, 2);
             Operand(result, 0, FieldNode(field));
@@ -229,7 +229,7 @@ private:
     }
 
     // The constant as a value of the field's type, in the field's stored form.
-    std::vector<uint8_t> Convert(const FilterField& field, const TExprNode& constant, uint8_t* physType) {
+    std::vector<uint8_t> Convert(const FilterField& field, const TFilterNode& constant, uint8_t* physType) {
         const std::string& text = constant.value;
         std::vector<uint8_t> bytes;
         auto put16 = [&](uint16_t v) { bytes.resize(2); PutU16(bytes.data(), v); };
@@ -284,7 +284,7 @@ private:
 
     // Dates and times from the user's "mm/dd/yyyy" and "hh:mm:ss" texts; the
     // words for true and false as the moments 1 and 0 (days after 12/30/1899).
-    static std::vector<uint8_t> ConvertMoment(const FilterField& field, const TExprNode& constant) {
+    static std::vector<uint8_t> ConvertMoment(const FilterField& field, const TFilterNode& constant) {
         const std::string& text = constant.value;
         hollin::TDateTime moment = 0;
         if (constant.fromBoolWord) {
@@ -324,18 +324,18 @@ private:
 TFilterExpr::TFilterExpr(FilterFieldLookup lookup, hollin::TFilterOptions options)
     : m_lookup(std::move(lookup)), m_options(options) {}
 
-TExprNode* TFilterExpr::NewNode(TExprNode::Kind kind) {
-    m_nodes.push_back(std::make_unique<TExprNode>());
+TFilterNode* TFilterExpr::NewNode(TFilterNode::Kind kind) {
+    m_nodes.push_back(std::make_unique<TFilterNode>());
     m_nodes.back()->kind = kind;
     return m_nodes.back().get();
 }
 
-std::vector<uint8_t> TFilterExpr::Build(const TExprNode* root) { return Writer(m_lookup, m_options).Finish(root); }
+std::vector<uint8_t> TFilterExpr::Build(const TFilterNode* root) { return Writer(m_lookup, m_options).Finish(root); }
 
 std::vector<uint8_t> BuildFilterBuffer(const std::string& text, hollin::TFilterOptions options,
                                        const FilterFieldLookup& lookup) {
     TFilterExpr expr(lookup, options);
-    TExprParser parser(expr, text);
+    TFilterParser parser(expr, text);
     return parser.BuildBuffer();
 }
 
@@ -405,8 +405,8 @@ private:
         if (depth > kMaxDecodeDepth) Bad();
         const std::size_t at = kHeaderSize + offset;
         if (at + 8 > m_literalStart) Bad();
-        const int32_t nodeClass = static_cast<int32_t>(GetU32(&m_buffer[at]));
-        const int32_t code = static_cast<int32_t>(GetU32(&m_buffer[at + 4]));
+        const auto nodeClass = static_cast<NodeClass>(GetU32(&m_buffer[at]));
+        const auto code = static_cast<OpCode>(GetU32(&m_buffer[at + 4]));
         switch (nodeClass) {
             case node::Unary: {
                 if (code != op::Not && code != op::IsBlank && code != op::IsNotBlank) Bad();
@@ -439,14 +439,14 @@ private:
             case node::Constant:
                 if (code != op::Literal) Bad();
                 return Constant(at);
-            default:
+            default:  // any number can stand in a damaged buffer
                 Bad();
         }
     }
 
-    static std::unique_ptr<TExpressionNode> Operator(int32_t nodeClass, int32_t code) {
+    static std::unique_ptr<TExpressionNode> Operator(NodeClass nodeClass, OpCode code) {
         static const char* const kNames[] = {"", "IS NULL", "IS NOT NULL", "=", "<>", ">", "<", ">=", "<=", "NOT", "AND", "OR"};
-        auto result = MakeNode(nodeClass, code, code >= 0 && code <= op::Or ? kNames[code] : "");
+        auto result = MakeNode(nodeClass, code, code >= op::None && code <= op::Or ? kNames[static_cast<int32_t>(code)] : "");
         result->dataType = dtype::Boolean;
         result->size = 2;
         return result;
@@ -470,7 +470,7 @@ private:
         const uint16_t size = Operand(at, 1);
         const uint8_t* bytes = LiteralBytes(Operand(at, 2), size);
         auto result = MakeNode(node::Constant, op::None, "");
-        auto expect = [&](uint16_t width, uint8_t dataType) {
+        auto expect = [&](uint16_t width, NodeType dataType) {
             if (size != width) Bad();
             result->dataType = dataType;
             result->size = static_cast<uint8_t>(width);

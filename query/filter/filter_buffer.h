@@ -1,5 +1,5 @@
-// The filter buffer: the parse tree of a filter text (TExprNode), its
-// translation into the flat buffer a data file takes (TFilterExpr), and the
+// The filter buffer: the translation of a filter text's parse tree
+// (TFilterNode) into the flat buffer a data file takes (TFilterExpr), and the
 // decoding of a buffer into an expression tree.
 //
 // Buffer (little-endian):
@@ -31,22 +31,9 @@
 #include "dataset/dataset_types.h"
 #include "engine/records/field_descriptor.h"
 #include "query/expr/expression_node.h"
+#include "query/filter/filter_node.h"
 
 namespace larch {
-
-// A node of the filter parse tree.
-struct TExprNode {
-    enum Kind { Field = 0, Constant = 1, Operator = 2 };
-    Kind kind = Constant;
-    bool partial = false;     // a string constant ending in "*"
-    int32_t opCode = op::None;
-    std::string value;        // field name, or the constant as written
-    bool isNull = false;      // the NULL constant
-    bool isString = false;    // a quoted constant
-    bool fromBoolWord = false;  // the words for true and false: value "1" or "0"
-    TExprNode* left = nullptr;
-    TExprNode* right = nullptr;
-};
 
 // What the filter needs of a cursor field, from the cursor's field lookup.
 struct FilterField {
@@ -66,7 +53,7 @@ public:
     TFilterExpr(FilterFieldLookup lookup, hollin::TFilterOptions options);
 
     // A new node owned by this object.
-    TExprNode* NewNode(TExprNode::Kind kind);
+    TFilterNode* NewNode(TFilterNode::Kind kind);
 
     // The buffer of the tree under `root`. Raises the framework's database
     // errors "Incorrectly formed filter expression", "Field '%s' is not of
@@ -74,17 +61,17 @@ public:
     // "NULL only allowed with '=' and '<>'", "Constant out of range", the
     // lookup's errors, and the conversion error (hollin::EConvertError) of a
     // constant that is no value of its field's type.
-    std::vector<uint8_t> Build(const TExprNode* root);
+    std::vector<uint8_t> Build(const TFilterNode* root);
 
 private:
     class Writer;
 
     FilterFieldLookup m_lookup;
     hollin::TFilterOptions m_options;
-    std::vector<std::unique_ptr<TExprNode>> m_nodes;
+    std::vector<std::unique_ptr<TFilterNode>> m_nodes;
 };
 
-// The buffer of a filter text (TExprParser, then TFilterExpr).
+// The buffer of a filter text (TFilterParser, then TFilterExpr).
 std::vector<uint8_t> BuildFilterBuffer(const std::string& text, hollin::TFilterOptions options,
                                        const FilterFieldLookup& lookup);
 

@@ -1,4 +1,4 @@
-// TExprParser: recursive descent over the filter grammar.
+// TFilterParser: recursive descent over the filter grammar.
 #include "query/filter/filter_parser.h"
 
 #include "dataset/dataset_errors.h"
@@ -11,7 +11,7 @@ namespace {
 // Parentheses nested deeper than this are refused rather than recursed into.
 constexpr int kMaxNesting = 200;
 
-int32_t ComparisonCode(FilterToken token) {
+OpCode ComparisonCode(FilterToken token) {
     switch (token) {
         case FilterToken::Eq: return op::Eq;
         case FilterToken::Ne: return op::Ne;
@@ -24,31 +24,31 @@ int32_t ComparisonCode(FilterToken token) {
 
 }  // namespace
 
-TExprParser::TExprParser(TFilterExpr& expr, const std::string& text) : m_expr(expr), m_lexer(text) {}
+TFilterParser::TFilterParser(TFilterExpr& expr, const std::string& text) : m_expr(expr), m_lexer(text) {}
 
-bool TExprParser::AtWord(const char* word) const {
+bool TFilterParser::AtWord(const char* word) const {
     return m_lexer.Token() == FilterToken::Symbol && hollin::SameName(m_lexer.Text(), word);
 }
 
-const TExprNode* TExprParser::Parse() {
+const TFilterNode* TFilterParser::Parse() {
     m_lexer.Next();
-    TExprNode* root = Expression();
+    TFilterNode* root = Expression();
     if (m_lexer.Token() != FilterToken::End) hollin::DatabaseError("Filter expression incorrectly terminated");
     return root;
 }
 
-std::vector<uint8_t> TExprParser::BuildBuffer() { return m_expr.Build(Parse()); }
+std::vector<uint8_t> TFilterParser::BuildBuffer() { return m_expr.Build(Parse()); }
 
-TExprNode* TExprParser::Operator(int32_t code, TExprNode* left, TExprNode* right) {
-    TExprNode* node = m_expr.NewNode(TExprNode::Operator);
+TFilterNode* TFilterParser::Operator(OpCode code, TFilterNode* left, TFilterNode* right) {
+    TFilterNode* node = m_expr.NewNode(TFilterNode::Operator);
     node->opCode = code;
     node->left = left;
     node->right = right;
     return node;
 }
 
-TExprNode* TExprParser::Expression() {
-    TExprNode* node = Conjunction();
+TFilterNode* TFilterParser::Expression() {
+    TFilterNode* node = Conjunction();
     while (AtWord("OR")) {
         m_lexer.Next();
         node = Operator(op::Or, node, Conjunction());
@@ -56,8 +56,8 @@ TExprNode* TExprParser::Expression() {
     return node;
 }
 
-TExprNode* TExprParser::Conjunction() {
-    TExprNode* node = Negation();
+TFilterNode* TFilterParser::Conjunction() {
+    TFilterNode* node = Negation();
     while (AtWord("AND")) {
         m_lexer.Next();
         node = Operator(op::And, node, Negation());
@@ -65,7 +65,7 @@ TExprNode* TExprParser::Conjunction() {
     return node;
 }
 
-TExprNode* TExprParser::Negation() {
+TFilterNode* TFilterParser::Negation() {
     if (AtWord("NOT")) {
         m_lexer.Next();
         return Operator(op::Not, Comparison(), nullptr);
@@ -73,37 +73,37 @@ TExprNode* TExprParser::Negation() {
     return Comparison();
 }
 
-TExprNode* TExprParser::Comparison() {
-    TExprNode* left = Primary();
+TFilterNode* TFilterParser::Comparison() {
+    TFilterNode* left = Primary();
     if (!m_lexer.IsComparison()) return left;
-    int32_t code = ComparisonCode(m_lexer.Token());
+    OpCode code = ComparisonCode(m_lexer.Token());
     m_lexer.Next();
     return Operator(code, left, Primary());
 }
 
-TExprNode* TExprParser::Primary() {
-    TExprNode* node = nullptr;
+TFilterNode* TFilterParser::Primary() {
+    TFilterNode* node = nullptr;
     switch (m_lexer.Token()) {
         case FilterToken::Symbol:
             if (AtWord("NULL")) {
-                node = m_expr.NewNode(TExprNode::Constant);
+                node = m_expr.NewNode(TFilterNode::Constant);
                 node->isNull = true;
                 node->value = m_lexer.Text();
             } else if (hollin::SameName(m_lexer.Text(), m_trueWord) || hollin::SameName(m_lexer.Text(), m_falseWord)) {
-                node = m_expr.NewNode(TExprNode::Constant);
+                node = m_expr.NewNode(TFilterNode::Constant);
                 node->fromBoolWord = true;
                 node->value.assign(1, hollin::SameName(m_lexer.Text(), m_trueWord) ? '1' : '0');
             } else {
-                node = m_expr.NewNode(TExprNode::Field);
+                node = m_expr.NewNode(TFilterNode::Field);
                 node->value = m_lexer.Text();
             }
             break;
         case FilterToken::Name:
-            node = m_expr.NewNode(TExprNode::Field);
+            node = m_expr.NewNode(TFilterNode::Field);
             node->value = m_lexer.Text();
             break;
         case FilterToken::Constant:
-            node = m_expr.NewNode(TExprNode::Constant);
+            node = m_expr.NewNode(TFilterNode::Constant);
             node->value = m_lexer.Text();
             node->isString = m_lexer.IsString();
             node->partial = node->isString && node->value.size() > 1 && node->value.back() == '*';

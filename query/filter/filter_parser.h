@@ -1,4 +1,4 @@
-// TExprParser: the grammar of filter texts, building the parse tree in a
+// TFilterParser: the grammar of filter texts, building the parse tree in a
 // TFilterExpr and then its buffer.
 //
 //   expression  = conjunction {OR conjunction}
@@ -23,22 +23,22 @@
 
 namespace larch {
 
-class TExprParser {
+class TFilterParser {
 public:
-    TExprParser(TFilterExpr& expr, const std::string& text);
+    TFilterParser(TFilterExpr& expr, const std::string& text);
 
     // Parses the whole text and returns the root of its tree.
-    const TExprNode* Parse();
+    const TFilterNode* Parse();
     // Parses and builds the filter buffer.
     std::vector<uint8_t> BuildBuffer();
 
 private:
-    TExprNode* Expression();
-    TExprNode* Conjunction();
-    TExprNode* Negation();
-    TExprNode* Comparison();
-    TExprNode* Primary();
-    TExprNode* Operator(int32_t code, TExprNode* left, TExprNode* right);
+    TFilterNode* Expression();
+    TFilterNode* Conjunction();
+    TFilterNode* Negation();
+    TFilterNode* Comparison();
+    TFilterNode* Primary();
+    TFilterNode* Operator(OpCode code, TFilterNode* left, TFilterNode* right);
     bool AtWord(const char* word) const;
 
     TFilterExpr& m_expr;

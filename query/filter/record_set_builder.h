@@ -2,13 +2,13 @@
 // record sets of index ranges for the conditions an index can answer, and
 // record-by-record evaluation for the rest.
 //
-// A node the index can answer (verdict 0) is a comparison of a column (or
+// A node the index can answer (verdict Full) is a comparison of a column (or
 // UPPER of a column) with a constant, a comparison with options, "is blank"
 // and "is not blank", IN, NOT IN, BETWEEN and NOT BETWEEN over a column whose
 // index (the primary, then the secondary indexes in order) has the column as
 // its first, ascending field, with the comparison's case sensitivity for
 // strings; the constants must be representable in the field's key. Keys are
-// read by position ranges; records are read only for verdict 2, and inside an
+// read by position ranges; records are read only for verdict None, and inside an
 // AND only those that survived the side before, which is placed first.
 //
 // The sets agree with the evaluator record for record: "=" of two NULLs is
@@ -30,7 +30,7 @@ namespace larch {
 // `coverageCheck` (a condition pushed down by a query) a usable node below
 // AND, OR or NOT whose keys cover more than 90 % of the records gets 2. Reads
 // index pages only for the coverage check; the caller holds the read locks.
-uint8_t AssignVerdicts(TExpressionNode& root, TDataFile& file, bool coverageCheck);
+IndexVerdict AssignVerdicts(TExpressionNode& root, TDataFile& file, bool coverageCheck);
 
 // The number of records that pass `root` when the keys of one index answer
 // it (a comparison, or AND, OR and NOT of comparisons on the same index),

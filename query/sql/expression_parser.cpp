@@ -14,14 +14,14 @@ namespace {
 
 using NodePtr = std::unique_ptr<TExpressionNode>;
 
-NodePtr MakeBoolean(int32_t nodeClass, int32_t opCode, const std::string& name) {
+NodePtr MakeBoolean(NodeClass nodeClass, OpCode opCode, const std::string& name) {
     NodePtr n = MakeNode(nodeClass, opCode, name);
     n->dataType = dtype::Boolean;
     n->size = 2;
     return n;
 }
 
-NodePtr MakeBinary(int32_t nodeClass, int32_t opCode, const std::string& name, NodePtr left, NodePtr right,
+NodePtr MakeBinary(NodeClass nodeClass, OpCode opCode, const std::string& name, NodePtr left, NodePtr right,
                    bool boolean) {
     NodePtr n = boolean ? MakeBoolean(nodeClass, opCode, name) : MakeNode(nodeClass, opCode, name);
     n->left = std::move(left);
@@ -131,38 +131,8 @@ bool TExpressionParser::AtNegatedPredicate() {
 }
 
 NodePtr TExpressionParser::ParseComparisonTail(NodePtr left, const TParseContext& context) {
-    // Plain comparisons; "<>", "<=" and ">=" are two tokens.
-    int32_t comparison = op::None;
     std::string word;
-    if (m_lexer.IsChar('=')) {
-        comparison = op::Eq;
-        word = "=";
-        m_lexer.Next();
-    } else if (m_lexer.IsChar('<')) {
-        m_lexer.Next();
-        if (m_lexer.IsChar('>')) {
-            comparison = op::Ne;
-            word = "<>";
-            m_lexer.Next();
-        } else if (m_lexer.IsChar('=')) {
-            comparison = op::Le;
-            word = "<=";
-            m_lexer.Next();
-        } else {
-            comparison = op::Lt;
-            word = "<";
-        }
-    } else if (m_lexer.IsChar('>')) {
-        m_lexer.Next();
-        if (m_lexer.IsChar('=')) {
-            comparison = op::Ge;
-            word = ">=";
-            m_lexer.Next();
-        } else {
-            comparison = op::Gt;
-            word = ">";
-        }
-    }
+    const OpCode comparison = ComparisonOperator(word);
     if (comparison != op::None) {
         NodePtr right = ParseComparison(context);
         return MakeBinary(node::Binary, comparison, word, std::move(left), std::move(right), true);
@@ -178,52 +148,96 @@ NodePtr TExpressionParser::ParseComparisonTail(NodePtr left, const TParseContext
                               context.text);
     if (negated) m_lexer.Next();
 
-    if (m_lexer.IsKeyword("LIKE")) {
+    if (m_lexer.IsKeyword("LIKE")) return ParseLike(std::move(left), negated, context);
+    if (m_lexer.IsKeyword("BETWEEN")) return ParseBetween(std::move(left), negated, context);
+    if (m_lexer.IsKeyword("IN")) return ParseIn(std::move(left), negated, context);
+    return ParseIsNull(std::move(left), context);
+}
+
+OpCode TExpressionParser::ComparisonOperator(std::string& word) {
+    // "<>", "<=" and ">=" are two tokens.
+    if (m_lexer.IsChar('=')) {
+        word = "=";
         m_lexer.Next();
-        NodePtr pattern = ParseComparison(context);
-        return MakeBinary(node::ExtendedPredicate, negated ? op::NotLike : op::Like, negated ? "NOT LIKE" : "LIKE",
-                          std::move(left), std::move(pattern), true);
+        return op::Eq;
     }
-    if (m_lexer.IsKeyword("BETWEEN")) {
+    if (m_lexer.IsChar('<')) {
         m_lexer.Next();
-        NodePtr low = Linkable(ParseComparison(context));
-        if (!m_lexer.IsKeyword("AND")) Fail("Expected AND operator in BETWEEN operator, instead found '", context);
-        m_lexer.Next();
-        low->right = ParseComparison(context);
-        return MakeBinary(node::ExtendedPredicate, negated ? op::NotBetween : op::Between,
-                          negated ? "NOT BETWEEN" : "BETWEEN", std::move(left), std::move(low), true);
-    }
-    if (m_lexer.IsKeyword("IN")) {
-        m_lexer.Next();
-        if (!m_lexer.IsChar('(')) {
-            Fail(negated ? "Expected left parentheses for IN operator, instead found '"
-                         : "Expected left parentheses after IN operator, instead found '",
-                 context);
-        }
-        m_lexer.Next();
-        if (m_lexer.IsChar(')')) {
-            TSqlLexer::RaiseError(
-                std::string("You must provide at least one value as an operand of the IN operator  in ") +
-                context.text);
-        }
-        NodePtr node = MakeBoolean(node::ExtendedPredicate, negated ? op::NotIn : op::In, negated ? "NOT IN" : "IN");
-        node->left = std::move(left);
-        std::unique_ptr<TExpressionNode>* tail = &node->right;
-        // The values hang in a chain as deep as the list is long, and the
-        // tree is walked (and freed) recursively, so the list is held to the
-        // depth limit.
-        int values = 0;
-        for (;;) {
-            if (++values > kMaxExpressionDepth) RaiseNestingTooDeep(context);
-            *tail = Linkable(ParseComparison(context));
-            tail = &(*tail)->right;
-            if (!m_lexer.IsChar(',')) break;
+        if (m_lexer.IsChar('>')) {
+            word = "<>";
             m_lexer.Next();
+            return op::Ne;
         }
-        if (!m_lexer.IsChar(')')) Fail("Expected right parentheses after IN operator, instead found '", context);
-        m_lexer.Next();
-        return node;
+        if (m_lexer.IsChar('=')) {
+            word = "<=";
+            m_lexer.Next();
+            return op::Le;
+        }
+        word = "<";
+        return op::Lt;
     }
+    if (m_lexer.IsChar('>')) {
+        m_lexer.Next();
+        if (m_lexer.IsChar('=')) {
+            word = ">=";
+            m_lexer.Next();
+            return op::Ge;
+        }
+        word = ">";
+        return op::Gt;
+    }
+    return op::None;
+}
+
+NodePtr TExpressionParser::ParseLike(NodePtr left, bool negated, const TParseContext& context) {
+    m_lexer.Next();
+    NodePtr pattern = ParseComparison(context);
+    return MakeBinary(node::ExtendedPredicate, negated ? op::NotLike : op::Like, negated ? "NOT LIKE" : "LIKE",
+                      std::move(left), std::move(pattern), true);
+}
+
+NodePtr TExpressionParser::ParseBetween(NodePtr left, bool negated, const TParseContext& context) {
+    m_lexer.Next();
+    NodePtr low = Linkable(ParseComparison(context));
+    if (!m_lexer.IsKeyword("AND")) Fail("Expected AND operator in BETWEEN operator, instead found '", context);
+    m_lexer.Next();
+    low->right = ParseComparison(context);
+    return MakeBinary(node::ExtendedPredicate, negated ? op::NotBetween : op::Between,
+                      negated ? "NOT BETWEEN" : "BETWEEN", std::move(left), std::move(low), true);
+}
+
+NodePtr TExpressionParser::ParseIn(NodePtr left, bool negated, const TParseContext& context) {
+    m_lexer.Next();
+    if (!m_lexer.IsChar('(')) {
+        Fail(negated ? "Expected left parentheses for IN operator, instead found '"
+                     : "Expected left parentheses after IN operator, instead found '",
+             context);
+    }
+    m_lexer.Next();
+    if (m_lexer.IsChar(')')) {
+        TSqlLexer::RaiseError(std::string("You must provide at least one value as an operand of the IN operator  in ") +
+                              context.text);
+    }
+    NodePtr node = MakeBoolean(node::ExtendedPredicate, negated ? op::NotIn : op::In, negated ? "NOT IN" : "IN");
+    node->left = std::move(left);
+    std::unique_ptr<TExpressionNode>* tail = &node->right;
+    // The values hang in a chain as deep as the list is long, and the tree
+    // is walked (and freed) recursively, so the list is held to the depth
+    // limit.
+    int values = 0;
+    for (;;) {
+        if (++values > kMaxExpressionDepth) RaiseNestingTooDeep(context);
+        *tail = Linkable(ParseComparison(context));
+        tail = &(*tail)->right;
+        if (!m_lexer.IsChar(',')) break;
+        m_lexer.Next();
+    }
+    if (!m_lexer.IsChar(')')) Fail("Expected right parentheses after IN operator, instead found '", context);
+    m_lexer.Next();
+    return node;
+}
+
+NodePtr TExpressionParser::ParseIsNull(NodePtr left, const TParseContext& context) {
     // IS [NOT] NULL: "=" or "<>" with the NULL constant.
     m_lexer.Next();
     bool isNot = m_lexer.IsKeyword("NOT");
@@ -239,7 +253,7 @@ NodePtr TExpressionParser::ParseComparisonTail(NodePtr left, const TParseContext
 NodePtr TExpressionParser::ParseAdditive(const TParseContext& context) {
     DepthGuard guard(*this, context);
     NodePtr left = ParseMultiplicative(context);
-    int32_t code = op::None;
+    OpCode code = op::None;
     std::string word;
     if (m_lexer.IsChar('+')) {
         code = op::Add;
@@ -305,7 +319,7 @@ NodePtr TExpressionParser::ParsePrimary(const TParseContext& context) {
     if (m_lexer.Is(TokenKind::Symbol)) {
         struct Aggregate {
             const char* word;
-            int32_t code;
+            OpCode code;
         };
         static constexpr Aggregate kAggregates[] = {
             {"SUM", op::Sum}, {"AVG", op::Avg}, {"MIN", op::Min}, {"MAX", op::Max}, {"COUNT", op::Count}};
@@ -442,7 +456,7 @@ NodePtr TExpressionParser::ParseNumber() {
     return n;
 }
 
-NodePtr TExpressionParser::ParseAggregate(int32_t opCode, const std::string& word, const TParseContext& context) {
+NodePtr TExpressionParser::ParseAggregate(OpCode opCode, const std::string& word, const TParseContext& context) {
     if (!context.allowAggregates)
         TSqlLexer::RaiseError(std::string("Aggregate functions are not allowed in ") + context.text);
     m_lexer.Next();
@@ -457,7 +471,7 @@ NodePtr TExpressionParser::ParseAggregate(int32_t opCode, const std::string& wor
     return n;
 }
 
-NodePtr TExpressionParser::ParseCaseFunction(int32_t opCode, const std::string& word, const TParseContext& context) {
+NodePtr TExpressionParser::ParseCaseFunction(OpCode opCode, const std::string& word, const TParseContext& context) {
     m_lexer.Next();
     if (!m_lexer.IsChar('(')) Fail("Left parentheses expectedafter " + word + " keyword, instead found '", context);
     m_lexer.Next();
@@ -495,7 +509,7 @@ NodePtr TExpressionParser::ParseTrim(const TParseContext& context) {
     m_lexer.Next();
     if (!m_lexer.IsChar('(')) Fail("Left parentheses expected after TRIM keyword, instead found '", context);
     m_lexer.Next();
-    int32_t code = m_lexer.IsKeyword("LEADING")    ? op::TrimLeading
+    OpCode code = m_lexer.IsKeyword("LEADING")    ? op::TrimLeading
                    : m_lexer.IsKeyword("TRAILING") ? op::TrimTrailing
                    : m_lexer.IsKeyword("BOTH")     ? op::TrimBoth
                                                    : op::None;
@@ -518,7 +532,7 @@ NodePtr TExpressionParser::ParseExtract(const TParseContext& context) {
     m_lexer.Next();
     if (!m_lexer.IsChar('(')) Fail("Left parentheses expected after EXTRACT keyword, instead found '", context);
     m_lexer.Next();
-    int32_t code = m_lexer.IsKeyword("YEAR")    ? op::ExtractYear
+    OpCode code = m_lexer.IsKeyword("YEAR")    ? op::ExtractYear
                    : m_lexer.IsKeyword("MONTH") ? op::ExtractMonth
                    : m_lexer.IsKeyword("DAY")   ? op::ExtractDay
                                                 : op::None;

@@ -84,8 +84,9 @@ std::string Print(const TExpressionNode* n) {
             for (const TExpressionNode* item = n->right.get(); item; item = item->right.get()) out += " " + Print(item);
             return out + ")";
         }
-        default: return "(?" + std::to_string(n->nodeClass) + " " + n->name + ")";
+        case node::None: break;
     }
+    return "(?" + std::to_string(static_cast<int32_t>(n->nodeClass)) + " " + n->name + ")";
 }
 
 std::string Qualified(const std::string& correlation, const std::string& column) {

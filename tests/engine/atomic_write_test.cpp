@@ -536,6 +536,7 @@ TEST(AtomicWrite, AWriterKilledAtRandomKeepsEveryFinishedOperation) {
             try {
                 RunWriter(folder.path(), report[1]);
             } catch (...) {
+                // The child reports through its exit status alone.
             }
             ::_exit(2);
         }

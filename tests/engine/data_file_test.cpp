@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -327,6 +328,38 @@ TEST(DataFileKeys, AFailedInsertLeavesNoKeysBehind) {
     std::vector<uint8_t> image = test_support::MakeEventImage(file, test_support::EventValues{"Bob", "", "Jones", "Passing", 730001, ""});
     EXPECT_EQ(test_support::CodeOf([&] { file.InsertRecord(image); }), 8965);
     for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(file.Index().KeyCount(slot), 1u) << "slot " << slot;
+}
+
+TEST_F(EventTable, TableLockScopeGivesTheLockBackAtItsEnd) {
+    OpenTable(false);
+    Insert("Ann");
+    TDataFile other;
+    other.SetExclusive(false);
+    other.SetFileName(path);
+    other.SetLockRetryCount(0);
+    other.Open();
+    auto otherLocksTable = [&] {
+        return CodeOf([&] {
+            other.LockTable();
+            other.UnlockTable();
+        });
+    };
+
+    {
+        TableLockScope lock(file);
+        EXPECT_TRUE(file.HoldsTableLock());
+        EXPECT_NE(otherLocksTable(), 0);
+    }
+    EXPECT_FALSE(file.HoldsTableLock());
+    EXPECT_EQ(otherLocksTable(), 0);
+    try {
+        TableLockScope lock(file);
+        throw std::runtime_error("left by an error");
+    } catch (const std::runtime_error&) {
+        // The error that left the scope.
+    }
+    EXPECT_FALSE(file.HoldsTableLock());
+    EXPECT_EQ(otherLocksTable(), 0);
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ const char* const kWhere = "WHERE or JOIN clause";
 
 // ---- Tree builders, shaped as the parser builds its trees.
 
-std::string OpName(int32_t code) {
-    static const std::map<int32_t, std::string> names = {
+std::string OpName(OpCode code) {
+    static const std::map<OpCode, std::string> names = {
         {op::IsBlank, "IS BLANK"}, {op::Eq, "="}, {op::Ne, "<>"}, {op::Gt, ">"}, {op::Lt, "<"}, {op::Ge, ">="},
         {op::Le, "<="}, {op::Not, "NOT"}, {op::And, "AND"}, {op::Or, "OR"}, {op::Negate, "-"}, {op::Plus, "+"},
         {op::Add, "+"}, {op::Subtract, "-"}, {op::Multiply, "*"}, {op::Divide, "/"}, {op::Sum, "SUM"},
@@ -86,13 +86,13 @@ Node Null() {
     return n;
 }
 
-Node Un(int32_t code, Node a) {
+Node Un(OpCode code, Node a) {
     auto n = MakeNode(node::Unary, code, OpName(code));
     n->left = std::move(a);
     return n;
 }
 
-Node Bin(int32_t code, Node a, Node b) {
+Node Bin(OpCode code, Node a, Node b) {
     auto n = MakeNode(node::Binary, code, OpName(code));
     n->left = std::move(a);
     n->right = std::move(b);
@@ -101,7 +101,7 @@ Node Bin(int32_t code, Node a, Node b) {
 
 // "=" or "<>" comparing only `prefix` characters (0: all), optionally
 // ignoring case.
-Node Opt(int32_t code, bool caseInsensitive, uint8_t prefix, Node a, Node b) {
+Node Opt(OpCode code, bool caseInsensitive, uint8_t prefix, Node a, Node b) {
     auto n = Bin(code, std::move(a), std::move(b));
     n->nodeClass = node::CompareWithOptions;
     n->caseInsensitive = caseInsensitive;
@@ -109,7 +109,7 @@ Node Opt(int32_t code, bool caseInsensitive, uint8_t prefix, Node a, Node b) {
     return n;
 }
 
-Node Fn(int32_t code, Node argument) {
+Node Fn(OpCode code, Node argument) {
     auto n = MakeNode(node::Function, code, OpName(code));
     n->left = std::move(argument);
     return n;
@@ -122,14 +122,14 @@ Node Substr(Node argument, Node from, Node length = nullptr) {
     return n;
 }
 
-Node Trim(int32_t code, const std::string& character, Node argument) {
+Node Trim(OpCode code, const std::string& character, Node argument) {
     auto n = Fn(code, std::move(argument));
     n->right = Str(character);
     return n;
 }
 
 // LIKE, IN, BETWEEN: values chained through each value's right child.
-Node Pred(int32_t code, Node left, std::vector<Node> values) {
+Node Pred(OpCode code, Node left, std::vector<Node> values) {
     auto n = MakeNode(node::ExtendedPredicate, code, OpName(code));
     n->left = std::move(left);
     for (auto it = values.rbegin(); it != values.rend(); ++it) {
@@ -277,8 +277,9 @@ std::string Render(const TExpressionNode& n) {
 // that evaluation leaves the tree as it was.
 std::string Dump(const TExpressionNode* n) {
     if (!n) return "-";
-    std::string out = std::to_string(n->nodeClass) + "/" + std::to_string(n->opCode) + "/" +
-                      std::to_string(n->dataType) + "/" + (n->isNull ? "N" : "v") + "/";
+    std::string out = std::to_string(static_cast<int32_t>(n->nodeClass)) + "/" +
+                      std::to_string(static_cast<int32_t>(n->opCode)) + "/" +
+                      std::to_string(static_cast<int>(n->dataType)) + "/" + (n->isNull ? "N" : "v") + "/";
     out.append(reinterpret_cast<const char*>(n->value.data()), n->value.size());
     return "(" + out + " " + Dump(n->left.get()) + " " + Dump(n->right.get()) + ")";
 }
@@ -493,7 +494,7 @@ TEST_F(ExpressionEvalTest, ResultTypesAndSizes) {
     struct TypeCase {
         const char* text;
         std::function<Node()> build;
-        uint8_t type;
+        NodeType type;
         uint8_t size;
         uint8_t decimals;
     };

@@ -413,6 +413,7 @@ TEST_F(QueryExecuteTest, WithLocksKeepsOtherProcessesFromWriting) {
                 index.Open();
                 status = index.Lock(locks::kWriteLock, locks::kWriteLockLength) ? 0 : 1;
             } catch (...) {
+                // The child reports through its exit status alone.
             }
             ::_exit(status);
         }
@@ -445,6 +446,7 @@ TEST_F(QueryExecuteTest, WithLocksKeepsOtherProcessesFromWriting) {
             file.Close();
             status = 0;
         } catch (...) {
+            // The child reports through its exit status alone.
         }
         ::_exit(status);
     }
