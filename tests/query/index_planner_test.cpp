@@ -13,22 +13,22 @@
 #include "engine/data/larch_scopes.h"
 #include "query/filter/index_planner.h"
 #include "query/filter/record_set_builder.h"
-#include "tests/engine/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/query/filter_fixtures.h"
 
 namespace larch {
 namespace {
 
-using testing::Person;
-using testing::TestFolder;
+using test_support::Person;
+using test_support::TestFolder;
 using Node = std::unique_ptr<TExpressionNode>;
 using Ranges = std::vector<KeyRange>;
 
 class IndexPlannerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::CreatePeopleTable(folder.path(), true);
-        auto table = testing::PeopleCursor(folder.path());
+        test_support::CreatePeopleTable(folder.path(), true);
+        auto table = test_support::PeopleCursor(folder.path());
         table->Open();
         static const char* const names[] = {"Ann", "ANN", "Bob"};
         for (int i = 0; i < 12; ++i) {
@@ -36,7 +36,7 @@ protected:
             if (i >= 2) p.age = i - 2;  // records 1 and 2: no age
             p.firstName = names[i % 3];
             p.event = i % 2 ? "x" : "X";
-            testing::AddPerson(*table, p);
+            test_support::AddPerson(*table, p);
         }
         table->Close();
         file.SetFileName(folder / "People.DAT");
