@@ -84,7 +84,7 @@ void BM_PointLookupByPrimaryKey(benchmark::State& state) {
         std::vector<uint8_t> key = file.KeyOf(kPrimarySlot, image.data());
         uint32_t number = 0;
         file.Index().FindExact(kPrimarySlot, key.data(), &number);
-        RecordPin record(file, file.GetRecord(number));
+        TRecordPin record(file, file.GetRecord(number));
         benchmark::DoNotOptimize(record->image[9]);
         ++lookups;
     }
@@ -101,7 +101,7 @@ void BM_ScanInFirstNameOrder(benchmark::State& state) {
     for (auto _ : state) {
         file.Index().SelectIndex(firstNameSlot);
         for (bool ok = file.Index().First(); ok; ok = file.Index().Next()) {
-            RecordPin record(file, file.GetRecord(file.Index().CurrentRecordNumber()));
+            TRecordPin record(file, file.GetRecord(file.Index().CurrentRecordNumber()));
             benchmark::DoNotOptimize(record->image[9]);
             ++seen;
         }
@@ -121,7 +121,7 @@ void BM_ScanInPhysicalOrder(benchmark::State& state) {
         uint64_t before = file.ReadCalls();
         uint32_t last = file.Header().nextRecordNumber - 1;
         for (uint32_t n = 1; n <= last; ++n) {
-            RecordPin record(file, file.GetRecord(n));
+            TRecordPin record(file, file.GetRecord(n));
             benchmark::DoNotOptimize(record->image[9]);
             ++seen;
         }

@@ -10,7 +10,7 @@
 // synced, and so is the journal's invalidation. That is SQLite's default
 // (journal_mode=DELETE, synchronous=FULL), which the single writes compare
 // with, shared Posts and Posts with ForceBufferFlush alike. A bulk load is one
-// batch of writes on our side (BatchWriteScope: whole or not at all, written
+// batch of writes on our side (TBatchWriteScope: whole or not at all, written
 // once at its end) and one transaction on SQLite's.
 #include <benchmark/benchmark.h>
 
@@ -52,7 +52,7 @@ void LarchInsert(const std::string& folder, int count, int rows, Load load) {
         }
     };
     if (load == Load::ExclusiveBatch) {
-        BatchWriteScope batch(*table->DataFile());
+        TBatchWriteScope batch(*table->DataFile());
         post();
         batch.Finish();
     } else {

@@ -3,8 +3,8 @@
 
 namespace hollin::csv {
 
-bool CsvReader::Next(CsvRecord& record) {
-    record = CsvRecord{};
+bool TCsvReader::Next(TCsvRecord& record) {
+    record = TCsvRecord{};
     std::string line;
     if (!std::getline(m_in, line)) return false;
     record.line = ++m_line;

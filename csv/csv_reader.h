@@ -7,7 +7,7 @@
 
 namespace hollin::csv {
 
-struct CsvRecord {
+struct TCsvRecord {
     int line = 0;  // the line the record starts on, from 1
     std::vector<std::string> fields;
     std::string error;  // not empty: the record is malformed (and its fields incomplete)
@@ -17,11 +17,11 @@ struct CsvRecord {
 // double quotes may hold commas, line breaks and doubled quotes. A record ends
 // with LF or CRLF outside quotes. A quote that does not close before the end
 // of the input, or text after a closing quote, makes the record malformed.
-class CsvReader {
+class TCsvReader {
 public:
-    explicit CsvReader(std::istream& in) : m_in(in) {}
+    explicit TCsvReader(std::istream& in) : m_in(in) {}
     // False at the end of the input.
-    bool Next(CsvRecord& record);
+    bool Next(TCsvRecord& record);
 
 private:
     std::istream& m_in;

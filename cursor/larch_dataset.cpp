@@ -158,7 +158,7 @@ void TLarchDataSet::InternalInitFieldDefs() {
                 m_descriptorOfDef.push_back(-1);
                 continue;
             }
-            const FieldDescriptor& d = fields[column.fieldNumber - 1u];
+            const TFieldDescriptor& d = fields[column.fieldNumber - 1u];
             TFieldType type = FieldTypeOf(d.physType, d.subType);
             int size = 0;
             if (type == ftString || type == ftBytes || type == ftVarBytes) size = d.size;
@@ -170,7 +170,7 @@ void TLarchDataSet::InternalInitFieldDefs() {
         return;
     }
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        const FieldDescriptor& d = fields[i];
+        const TFieldDescriptor& d = fields[i];
         TFieldType type = FieldTypeOf(d.physType, d.subType);
         if (type == ftUnknown) continue;  // stored, not offered
         int size = 0;
@@ -184,7 +184,7 @@ void TLarchDataSet::InternalInitFieldDefs() {
     }
 }
 
-const FieldDescriptor& TLarchDataSet::DescriptorOf(const TField& field) const {
+const TFieldDescriptor& TLarchDataSet::DescriptorOf(const TField& field) const {
     int def = field.FieldNo() - 1;
     if (def < 0 || def >= static_cast<int>(m_descriptorOfDef.size()) || m_descriptorOfDef[static_cast<std::size_t>(def)] < 0) {
         DatabaseError(text::FieldIndexError);
@@ -252,10 +252,10 @@ void TLarchDataSet::DropOpenBlobs() {
 
 // ------------------------------------------------------------ navigation
 
-bool TLarchDataSet::ReadCurrentInto(TRecordBuffer buffer, ReadDirection direction) {
+bool TLarchDataSet::ReadCurrentInto(TRecordBuffer buffer, TReadDirection direction) {
     TIndexFile& index = IndexFile();
     uint32_t number = index.CurrentRecordNumber();
-    RecordPin record(*m_file, m_file->GetRecord(number, direction));
+    TRecordPin record(*m_file, m_file->GetRecord(number, direction));
     if (!record.get() || record->image[0] != kRecordInUse) {
         RaiseEngineError(err::RecordNotFound, {.file = m_file->FileName()});
     }
@@ -268,11 +268,11 @@ bool TLarchDataSet::ReadCurrentInto(TRecordBuffer buffer, ReadDirection directio
 }
 
 TGetResult TLarchDataSet::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) {
-    ReadScope read(*m_file);
+    TReadScope read(*m_file);
     PrepareFilters();
     if (State() == dsBrowse) DropOpenBlobs();
     TIndexFile& index = IndexFile();
-    ReadDirection direction = ReadDirection::Forward;
+    TReadDirection direction = TReadDirection::Forward;
     bool ok = false;
     switch (mode) {
         case gmCurrent:
@@ -294,7 +294,7 @@ TGetResult TLarchDataSet::GetRecord(TRecordBuffer buffer, TGetMode mode, bool do
             }
             break;
         case gmPrior:
-            direction = ReadDirection::Backward;
+            direction = TReadDirection::Backward;
             ok = m_crack != Crack::BeforeFirst && (m_crack == Crack::AfterLast ? index.Last() : index.Prior());
             if (!ok) {
                 m_crack = Crack::BeforeFirst;
@@ -313,12 +313,12 @@ void TLarchDataSet::InternalLast() { m_crack = Crack::AfterLast; }
 
 void TLarchDataSet::InternalSetToRecord(TRecordBuffer buffer) {
     if (*FlagPart(buffer) == bfInserted) return;
-    ReadScope read(*m_file);
+    TReadScope read(*m_file);
     if (IndexFile().FindKey(BookmarkPart(buffer))) m_crack = Crack::OnRecord;
 }
 
 void TLarchDataSet::InternalGotoBookmark(const TBookmark& bookmark) {
-    ReadScope read(*m_file);
+    TReadScope read(*m_file);
     std::vector<uint8_t> key(BookmarkSize(), 0);
     std::memcpy(key.data(), bookmark.data(), std::min<std::size_t>(bookmark.size(), key.size()));
     if (!IndexFile().FindKey(key.data())) DatabaseError(text::RecordNotFound);
@@ -327,7 +327,7 @@ void TLarchDataSet::InternalGotoBookmark(const TBookmark& bookmark) {
 
 bool TLarchDataSet::BookmarkValid(const TBookmark& bookmark) {
     if (!m_file || bookmark.size() != BookmarkSize()) return false;
-    ReadScope read(*m_file);
+    TReadScope read(*m_file);
     TIndexFile& index = IndexFile();
     std::vector<uint8_t> saved;
     if (index.HasCurrent()) saved.assign(index.CurrentKey(), index.CurrentKey() + BookmarkSize());
@@ -346,7 +346,7 @@ int TLarchDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) cons
 
 int TLarchDataSet::GetRecordCount() const {
     if (!m_file) return 0;
-    ReadScope read(*m_file);
+    TReadScope read(*m_file);
     // With a filter: the records of the range that pass every active filter.
     const_cast<TLarchDataSet*>(this)->PrepareFilters();
     if (FilterActive()) return static_cast<int>(m_filters->Count());
@@ -362,7 +362,7 @@ int TLarchDataSet::GetRecNo() const {
 }
 
 void TLarchDataSet::InternalSetRecNo(int value) {
-    ReadScope read(*m_file);
+    TReadScope read(*m_file);
     TIndexFile& index = IndexFile();
     if (value < 1) value = 1;
     if (index.GoToPosition(static_cast<uint32_t>(value))) {
@@ -373,7 +373,7 @@ void TLarchDataSet::InternalSetRecNo(int value) {
 }
 
 void TLarchDataSet::InternalRefresh() {
-    ReadScope read(*m_file);
+    TReadScope read(*m_file);
     m_file->ChangeCheck();
 }
 
@@ -392,7 +392,7 @@ void TLarchDataSet::SwitchIndex(int slot) {
         image.assign(buffer, buffer + m_imageSize);
     }
     {
-        ReadScope read(*m_file);
+        TReadScope read(*m_file);
         IndexFile().SelectIndex(slot);
         m_activeSlot = slot;
         FiltersRangeChanged();
@@ -411,7 +411,7 @@ void TLarchDataSet::SelectSlotAtOpen(int slot) {
 
 void TLarchDataSet::PositionOnNearest(const std::vector<uint8_t>& key) {
     {
-        ReadScope read(*m_file);
+        TReadScope read(*m_file);
         PrepareFilters();
         TIndexFile& index = IndexFile();
         index.FindNearest(key.data(), key.size());
@@ -423,7 +423,7 @@ void TLarchDataSet::PositionOnNearest(const std::vector<uint8_t>& key) {
 }
 
 bool TLarchDataSet::IndexHasField(int fieldNumber) const {
-    const IndexDescriptor& index = ActiveIndex();
+    const TIndexDescriptor& index = ActiveIndex();
     for (int i = 0; i < index.fieldCount; ++i) {
         if (index.fieldNumbers[i] == fieldNumber) return true;
     }
@@ -478,7 +478,7 @@ bool TLarchDataSet::GetFieldData(const TField& field, const uint8_t* buffer, voi
         }
         return column->compute(buffer, out);
     }
-    const FieldDescriptor& d = DescriptorOf(field);
+    const TFieldDescriptor& d = DescriptorOf(field);
     if (d.IsBlob()) {
         TBlobFile* blob = m_file->Blob();
         TBlobBuffer* open = blob ? blob->FindOpenBlob(d.number) : nullptr;
@@ -499,9 +499,9 @@ bool TLarchDataSet::GetFieldData(const TField& field, const uint8_t* buffer, voi
 
 void TLarchDataSet::SetFieldData(TField& field, TRecordBuffer buffer, const void* data) {
     if (IsComputed(field)) DatabaseErrorFmt(text::FieldReadOnly, {field.FieldName()});
-    const FieldDescriptor& d = DescriptorOf(field);
+    const TFieldDescriptor& d = DescriptorOf(field);
     if (State() == dsSetKey) {
-        const IndexDescriptor& index = ActiveIndex();
+        const TIndexDescriptor& index = ActiveIndex();
         int position = -1;
         for (int i = 0; i < index.fieldCount; ++i) {
             if (index.fieldNumbers[i] == d.number) position = i;

@@ -153,7 +153,7 @@ protected:
     void SwitchIndex(int slot);
     // Selects the index slot while the cursor is being opened.
     void SelectSlotAtOpen(int slot);
-    const IndexDescriptor& ActiveIndex() const { return IndexFile().Descriptor(m_activeSlot); }
+    const TIndexDescriptor& ActiveIndex() const { return IndexFile().Descriptor(m_activeSlot); }
     uint32_t BookmarkSize() const;
     bool AppendsRecordId(int slot) const;
     std::vector<uint8_t> KeyOfImage(const uint8_t* image) const;
@@ -167,7 +167,7 @@ protected:
     void PositionOnNearest(const std::vector<uint8_t>& key);
     // The stored field behind a field ("Field index out of range" for a
     // computed column).
-    const FieldDescriptor& DescriptorOf(const hollin::TField& field) const;
+    const TFieldDescriptor& DescriptorOf(const hollin::TField& field) const;
     bool IsComputed(const hollin::TField& field) const;
     bool IndexHasField(int fieldNumber) const;
     // The key range changed, or the whole table did (EmptyTable).
@@ -180,7 +180,7 @@ private:
     uint8_t* RecNoPart(hollin::TRecordBuffer buffer) const { return buffer + m_imageSize; }
     uint8_t* FlagPart(hollin::TRecordBuffer buffer) const { return buffer + m_imageSize + 4; }
     uint8_t* BookmarkPart(hollin::TRecordBuffer buffer) const { return buffer + m_imageSize + 5; }
-    bool ReadCurrentInto(hollin::TRecordBuffer buffer, ReadDirection direction);
+    bool ReadCurrentInto(hollin::TRecordBuffer buffer, TReadDirection direction);
     void ReadKeyPosition();
     uint32_t OwnNumber(const uint8_t* image) const;
     void DropOpenBlobs();

@@ -36,7 +36,7 @@ void TLarchDataSet::CreateFilterList() {
 void TLarchDataSet::AttachCursorCondition() {
     std::unique_ptr<TExpressionNode> condition = CursorCondition();
     if (!condition) return;
-    ReadScope read(*m_file);
+    TReadScope read(*m_file);
     TFilter* filter = m_filters->AddTree(std::move(condition));
     try {
         m_filters->Activate(filter);
@@ -66,13 +66,13 @@ void TLarchDataSet::DropFilterList() {
 FilterFieldLookup TLarchDataSet::CursorFieldLookup() {
     return [this](const std::string& name) {
         TField& field = FieldByName(name);  // "Field '%s' not found"
-        FilterField result;
+        TFilterField result;
         result.name = field.FieldName();
         if (field.Calculated() || IsComputed(field)) {
             result.usable = false;
             return result;
         }
-        const FieldDescriptor& d = DescriptorOf(field);
+        const TFieldDescriptor& d = DescriptorOf(field);
         result.number = d.number;
         result.name = d.name;
         result.physType = d.physType;
@@ -146,7 +146,7 @@ bool TLarchDataSet::RecordPasses(uint32_t number) const {
 
 void TLarchDataSet::PrepareFilters() {
     if (!m_filters) return;
-    ReadScope read(*m_file);
+    TReadScope read(*m_file);
     if (!m_filtersPrepared) {
         m_filtersPrepared = true;
         try {
@@ -243,7 +243,7 @@ void TLarchDataSet::SetOnFilterRecord(TFilterRecordEvent handler) {
     if (!Active() || !m_filters) return;
     CheckBrowseMode();
     {
-        ReadScope read(*m_file);
+        TReadScope read(*m_file);
         ReplaceCallbackFilter();
         UpdateFilterBitmap();
     }

@@ -21,8 +21,8 @@ void TLarchDataSet::InternalEdit() {
     m_file->LockRecord(number);
     try {
         // Another user may have changed the record: read it again.
-        ReadScope read(*m_file);
-        RecordPin record(*m_file, m_file->GetRecord(number));
+        TReadScope read(*m_file);
+        TRecordPin record(*m_file, m_file->GetRecord(number));
         if (!record.get() || record->image[0] != kRecordInUse || RecordId(record->image.data()) != id) {
             RaiseEngineError(err::RecordNotFound, {.file = m_file->FileName()});
         }
@@ -40,7 +40,7 @@ void TLarchDataSet::InternalPost() {
     uint32_t locked = 0, written = 0;
     bool found = false;
     try {
-        WriteScope write(*m_file);
+        TWriteScope write(*m_file);
         if (inserting) {
             locked = m_file->NextInsertNumber();
             m_file->LockRecord(locked);
@@ -66,7 +66,7 @@ void TLarchDataSet::InternalPost() {
     // The record sets follow the record, tested again against every filter;
     // a filter that fails to evaluate does not undo the write.
     if (m_filters) {
-        ReadScope read(*m_file);
+        TReadScope read(*m_file);
         m_filters->RecordWritten(written, image.data());
     }
 }
@@ -85,7 +85,7 @@ void TLarchDataSet::InternalDelete() {
     uint32_t number = OwnNumber(buffer);
     std::vector<uint8_t> key = KeyOfImage(buffer);
     try {
-        WriteScope write(*m_file);
+        TWriteScope write(*m_file);
         m_file->LockRecord(number);
         // The cursor must stand on the record so that its key's removal leaves
         // it between the neighbours.
@@ -103,18 +103,18 @@ void TLarchDataSet::InternalDelete() {
 
 std::unique_ptr<TStream> TLarchDataSet::InternalCreateBlobStream(TField& field, TRecordBuffer buffer,
                                                                  TBlobStreamMode mode) {
-    const FieldDescriptor& d = DescriptorOf(field);
+    const TFieldDescriptor& d = DescriptorOf(field);
     TBlobFile* blobFile = m_file->Blob();
     if (!d.IsBlob() || !blobFile) RaiseEngineError(err::InvalidBlobField, {.file = m_file->FileName(), .field = d.name});
     uint32_t offset = FieldIsNull(d, buffer) ? 0 : GetUInt32Field(d, buffer);
     uint32_t owner = OwnNumber(buffer);
-    ReadScope read(*m_file);
+    TReadScope read(*m_file);
 
     if (mode == bmRead) {
         if (TBlobBuffer* open = blobFile->FindOpenBlob(d.number)) return std::make_unique<TLarchBlobStream>(open->Value());
         std::vector<uint8_t> value;
         try {
-            value = blobFile->OpenBlob(d, offset, owner, BlobMode::Read).Value();
+            value = blobFile->OpenBlob(d, offset, owner, TBlobMode::Read).Value();
         } catch (const ELarchEngineError& e) {
             // A chain that ends early gives what it holds; a reference that is
             // not a block offset reads as empty. Anything else is raised.
@@ -127,7 +127,7 @@ std::unique_ptr<TStream> TLarchDataSet::InternalCreateBlobStream(TField& field, 
         if (TBlobBuffer* open = blobFile->FindOpenBlob(d.number); open && !open->Modified()) blobFile->CloseBlob(d.number);
         return std::make_unique<TLarchBlobStream>(std::move(value));
     }
-    BlobMode blobMode = mode == bmWrite ? BlobMode::Write : BlobMode::ReadWrite;
+    TBlobMode blobMode = mode == bmWrite ? TBlobMode::Write : TBlobMode::ReadWrite;
     blobFile->OpenBlob(d, offset, owner, blobMode);
     return std::make_unique<TLarchBlobStream>(*blobFile, d.number);
 }

@@ -227,7 +227,7 @@ std::vector<TCursorColumn> TLarchQuery::CursorColumns() {
     const auto& fields = DataFile()->Fields();
     if (!m_live) {
         // The canned result without its hidden row number.
-        for (const FieldDescriptor& d : fields) {
+        for (const TFieldDescriptor& d : fields) {
             if (SameName(d.name, kRowNumberColumn)) continue;
             TCursorColumn column;
             column.name = d.name;
@@ -236,7 +236,7 @@ std::vector<TCursorColumn> TLarchQuery::CursorColumns() {
         }
         return columns;
     }
-    CompareLanguage language{DataFile()->Header().language, DataFile()->Header().sublanguage};
+    TCompareLanguage language{DataFile()->Header().language, DataFile()->Header().sublanguage};
     for (const TLiveColumn& live : m_statement->LiveColumns()) {
         TCursorColumn column;
         column.name = live.name;

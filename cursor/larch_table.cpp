@@ -88,7 +88,7 @@ int TLarchTable::ResolveIndexSlot() const {
         const auto& fields = DataFile()->Fields();
         for (int slot = 0; slot <= index.SecondaryCount(); ++slot) {
             if (!index.SlotUsed(slot)) continue;
-            const IndexDescriptor& d = index.Descriptor(slot);
+            const TIndexDescriptor& d = index.Descriptor(slot);
             if (d.fieldCount != names.size()) continue;
             bool same = true;
             for (std::size_t i = 0; i < names.size() && same; ++i) {
@@ -141,7 +141,7 @@ void TLarchTable::ChooseIndex(const std::string& name, const std::string& fieldN
 // ------------------------------------------------------------ key search and ranges
 
 std::vector<uint8_t> TLarchTable::KeyOfValues(KeyBuffer which, const std::vector<TFieldValue>& values, bool high) {
-    const IndexDescriptor& index = ActiveIndex();
+    const TIndexDescriptor& index = ActiveIndex();
     BeginKey(which);
     try {
         std::size_t count = std::min<std::size_t>(values.size(), index.fieldCount);
@@ -171,7 +171,7 @@ void TLarchTable::SetRange(const std::vector<TFieldValue>& startValues, const st
     std::vector<uint8_t> start = KeyOfValues(KeyBuffer::RangeStart, startValues, false);
     std::vector<uint8_t> end = KeyOfValues(KeyBuffer::RangeEnd, endValues, true);
     {
-        ReadScope read(*DataFile());
+        TReadScope read(*DataFile());
         IndexFile().SetRange(start.data(), end.data());
     }
     m_hasRange = true;
@@ -183,7 +183,7 @@ void TLarchTable::CancelRange() {
     CheckBrowseMode();
     if (!m_hasRange) return;
     {
-        ReadScope read(*DataFile());
+        TReadScope read(*DataFile());
         IndexFile().CancelRange();
     }
     m_hasRange = false;
@@ -193,8 +193,8 @@ void TLarchTable::CancelRange() {
 
 // ------------------------------------------------------------ table-wide operations
 
-TableFileOptions TLarchTable::FileOptions() const {
-    TableFileOptions options;
+TTableFileOptions TLarchTable::FileOptions() const {
+    TTableFileOptions options;
     options.forceBufferFlush = ForceBufferFlush();
     options.lockRetryCount = LockRetryCount();
     options.lockWaitTime = LockWaitTime();
@@ -220,7 +220,7 @@ void TLarchTable::EmptyTable() {
         if (DataFile()->ReadOnly()) RaiseEngineError(err::AccessDenied, {.file = DataFile()->FileName()});
         {
             // One write: emptied whole on disk when it returns, or not at all.
-            WriteScope write(*DataFile());
+            TWriteScope write(*DataFile());
             DataFile()->Empty();
             write.Finish();
         }
@@ -241,12 +241,12 @@ void TLarchTable::EmptyTable() {
     DetachDatabase();
 }
 
-RestructurePath TLarchTable::RestructureTable(uint16_t language, uint16_t sublanguage, uint16_t settingOne,
+TRestructurePath TLarchTable::RestructureTable(uint16_t language, uint16_t sublanguage, uint16_t settingOne,
                                               uint16_t settingTwo, bool encrypted, const std::string& password,
                                               const std::string& description, uint32_t blobBlockSize,
                                               bool deleteOldFiles) {
     CheckInactive();
-    TableSettings settings;
+    TTableSettings settings;
     settings.language = language;
     settings.sublanguage = sublanguage;
     settings.settingOne = settingOne;
@@ -255,7 +255,7 @@ RestructurePath TLarchTable::RestructureTable(uint16_t language, uint16_t sublan
     settings.password = password;
     settings.description = description;
     settings.blobBlockSize = blobBlockSize;
-    RestructureHandlers handlers;
+    TRestructureHandlers handlers;
     if (OnDataLost) {
         handlers.onDataLost = [this](int cause, const std::string& name, bool& stop, bool& dontAskAgain) {
             OnDataLost(*this, cause, name, stop, dontAskAgain);
@@ -266,7 +266,7 @@ RestructurePath TLarchTable::RestructureTable(uint16_t language, uint16_t sublan
     }
     std::string path = ResolveTableFile();
     std::string privateDir = TLarchSessionList::Instance().SessionByName(SessionName()).PrivateDir();
-    RestructurePath taken;
+    TRestructurePath taken;
     try {
         taken = RestructureTableFiles(path, m_restructureFieldDefs, m_restructureIndexDefs, settings, deleteOldFiles,
                                       handlers, privateDir, FileOptions());

@@ -73,7 +73,7 @@ public:
     TRestructureIndexDefs& RestructureIndexDefs() { return m_restructureIndexDefs; }
     void CreateTable();
     void EmptyTable();
-    RestructurePath RestructureTable(uint16_t language, uint16_t sublanguage, uint16_t settingOne,
+    TRestructurePath RestructureTable(uint16_t language, uint16_t sublanguage, uint16_t settingOne,
                                      uint16_t settingTwo, bool encrypted, const std::string& password,
                                      const std::string& description, uint32_t blobBlockSize, bool deleteOldFiles);
 
@@ -90,7 +90,7 @@ private:
     // Selects the index by name or by its field list (the other one empty).
     void ChooseIndex(const std::string& name, const std::string& fieldNames);
     std::vector<uint8_t> KeyOfValues(KeyBuffer which, const std::vector<hollin::TFieldValue>& values, bool high);
-    TableFileOptions FileOptions() const;
+    TTableFileOptions FileOptions() const;
 
     std::string m_tableName;
     std::string m_indexName;

@@ -49,8 +49,8 @@ std::vector<TTransferRecord> RecordsOfCsv(std::string_view text, TImportReport& 
     report.sourceName = "row";
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::istringstream in{std::string(text)};
-    csv::CsvReader reader(in);
-    csv::CsvRecord header;
+    csv::TCsvReader reader(in);
+    csv::TCsvRecord header;
     std::vector<TTransferRecord> records;
     if (!reader.Next(header)) return records;
     if (!header.error.empty()) {
@@ -69,7 +69,7 @@ std::vector<TTransferRecord> RecordsOfCsv(std::string_view text, TImportReport& 
             report.notes.push_back({1, "", "unknown column \"" + std::string(Trim(raw, kSpacesAndTabs)) + "\" left out"});
         }
     }
-    csv::CsvRecord row;
+    csv::TCsvRecord row;
     while (reader.Next(row)) {
         if (row.fields.size() == 1 && row.fields[0].empty() && row.error.empty()) continue;  // a blank line
         ++report.sources;

@@ -128,10 +128,10 @@ void ReplaceFiles(const std::string& folder, const std::vector<std::string>& nam
         base = folder + BaseName(name);
     }
     if (base.empty()) return;
-    const larch::restructure::TableFiles old = larch::restructure::FilesOf(base + ".DAT");
+    const larch::restructure::TTableFiles old = larch::restructure::FilesOf(base + ".DAT");
     // The swap takes every file of the table: a file the copy lacks stays as
     // it is, through a copy of its own.
-    larch::restructure::TableFiles fresh;
+    larch::restructure::TTableFiles fresh;
     const std::string* oldNames[3] = {&old.data, &old.index, &old.blob};
     std::string* freshNames[3] = {&fresh.data, &fresh.index, &fresh.blob};
     for (int k = 0; k < 3; ++k) {

@@ -62,7 +62,7 @@ void WriteImportRecords(larch::TLarchTable& table, const std::vector<TTransferRe
     int added = 0;
     int shortened = 0;
     std::vector<TImportEntry> skipped;
-    larch::BatchWriteScope batch(*table.DataFile());
+    larch::TBatchWriteScope batch(*table.DataFile());
     try {
         for (int i = 0; i < total; ++i) {
             const TTransferRecord& r = records[static_cast<std::size_t>(i)];

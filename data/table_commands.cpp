@@ -74,7 +74,7 @@ std::vector<std::string> Tdm2::RepairTable() {
     CloseMonthQuery();
     CloseAllTables();
     Larchtbl.Close();
-    larch::RepairReport report = larch::RepairTable(m_folder + Larchtbl.TableName(), m_folder, {});
+    larch::TRepairReport report = larch::RepairTable(m_folder + Larchtbl.TableName(), m_folder, {});
     std::vector<std::string> lines = report.lines;
     for (const std::string& copy : report.copies) lines.push_back("The original file is kept as " + copy + ".");
     return lines;

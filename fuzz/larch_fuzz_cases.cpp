@@ -221,7 +221,7 @@ bool RunTableFiles(const uint8_t* data, std::size_t size) {
     // A repair that succeeds leaves a sound table.
     bool repaired = false;
     Refusable([&] {
-        RepairTable(folder + "/M.DAT", folder, TableFileOptions{});
+        RepairTable(folder + "/M.DAT", folder, TTableFileOptions{});
         repaired = true;
     });
     if (!repaired) return false;

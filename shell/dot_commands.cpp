@@ -44,7 +44,7 @@ constexpr const char* kHelp =
     ".live on|off                     ask for live results of SELECT\n"
     ".timer on|off                    show the time each command takes\n";
 
-void OpenTable(TLarchTable& table, const ShellContext& context, const std::string& name, bool readOnly) {
+void OpenTable(TLarchTable& table, const TShellContext& context, const std::string& name, bool readOnly) {
     table.SetDatabaseName(context.folder);
     table.SetTableName(name);
     table.SetReadOnly(readOnly);
@@ -137,13 +137,13 @@ bool IsRowError(const std::exception& e) {
     }
 }
 
-void Import(ShellContext& context, const std::string& tableName, const std::string& fileName) {
+void Import(TShellContext& context, const std::string& tableName, const std::string& fileName) {
     std::ifstream in(fileName, std::ios::binary);
     if (!in) throw std::runtime_error("cannot open \"" + fileName + "\"");
     TLarchTable table;
     OpenTable(table, context, tableName, false);
-    CsvReader reader(in);
-    CsvRecord header;
+    TCsvReader reader(in);
+    TCsvRecord header;
     if (!reader.Next(header)) return;  // an empty file adds nothing
     if (!header.error.empty()) throw std::runtime_error(fileName + ":1: " + header.error);
     // The header names the fields; read-only ones (AutoInc) take their own values.
@@ -155,7 +155,7 @@ void Import(ShellContext& context, const std::string& tableName, const std::stri
     }
     // Rows go in batches, each written whole under one taking of the locks.
     constexpr int kBatchRows = 100000;
-    std::optional<BatchWriteScope> batch;
+    std::optional<TBatchWriteScope> batch;
     int batched = 0;
     int batchLine = 0;  // the first line of the batch being written
     auto batchLost = [&] {
@@ -173,7 +173,7 @@ void Import(ShellContext& context, const std::string& tableName, const std::stri
         }
         batch.reset();
     };
-    CsvRecord record;
+    TCsvRecord record;
     while (reader.Next(record)) {
         if (!batch) {
             batch.emplace(*table.DataFile());
@@ -208,19 +208,19 @@ void Import(ShellContext& context, const std::string& tableName, const std::stri
     finishBatch();
 }
 
-void Export(ShellContext& context, const std::string& tableName, const std::string& fileName) {
+void Export(TShellContext& context, const std::string& tableName, const std::string& fileName) {
     TLarchTable table;
     OpenTable(table, context, tableName, true);
     std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("cannot write \"" + fileName + "\"");
-    PrintDataSet(table, OutputSettings{}, out);  // CSV with the field names, whatever .mode says
+    PrintDataSet(table, TOutputSettings{}, out);  // CSV with the field names, whatever .mode says
     out.close();
     if (!out) throw std::runtime_error("cannot write \"" + fileName + "\"");
 }
 
 }  // namespace
 
-void RunDotCommand(ShellContext& context, const std::string& line) {
+void RunDotCommand(TShellContext& context, const std::string& line) {
     std::string text = std::string(hollin::Trim(line, hollin::kWhiteSpace));
     std::size_t space = text.find_first_of(" \t");
     std::string command = text.substr(0, space);
@@ -257,7 +257,7 @@ void RunDotCommand(ShellContext& context, const std::string& line) {
         if (!problems.empty()) context.failed = true;
     } else if (SameName(command, ".repair")) {
         std::vector<std::string> words = Arguments(rest, 1, ".repair TABLE");
-        RepairReport report = RepairTable(context.folder + words[0], context.folder, TableFileOptions{});
+        TRepairReport report = RepairTable(context.folder + words[0], context.folder, TTableFileOptions{});
         for (const std::string& l : report.lines) out << l << "\n";
         for (const std::string& copy : report.copies) out << "The original file is kept as " << copy << "\n";
     } else if (SameName(command, ".import")) {

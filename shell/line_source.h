@@ -7,18 +7,18 @@
 
 namespace larch::shell {
 
-class LineSource {
+class TLineSource {
 public:
-    virtual ~LineSource() = default;
+    virtual ~TLineSource() = default;
     // The next line without its line end; false at the end of the input.
     // `continued`: a statement is pending, so a prompt shows the
     // continuation prompt.
     virtual bool ReadLine(std::string& line, bool continued) = 0;
 };
 
-class StreamLineSource : public LineSource {
+class TStreamLineSource : public TLineSource {
 public:
-    explicit StreamLineSource(std::istream& in) : m_in(in) {}
+    explicit TStreamLineSource(std::istream& in) : m_in(in) {}
     bool ReadLine(std::string& line, bool) override { return static_cast<bool>(std::getline(m_in, line)); }
 
 private:

@@ -24,9 +24,9 @@ namespace {
 
 using namespace larch::shell;
 
-void RunTexts(ShellContext& context, const std::vector<std::string>& texts) {
+void RunTexts(TShellContext& context, const std::vector<std::string>& texts) {
     for (const std::string& text : texts) {
-        for (const ShellCommand& command : SplitCommands(text)) {
+        for (const TShellCommand& command : SplitCommands(text)) {
             if (context.quit) return;
             RunCommand(context, command);
         }
@@ -36,7 +36,7 @@ void RunTexts(ShellContext& context, const std::vector<std::string>& texts) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const ShellOptions options = ParseShellOptions(std::vector<std::string>(argv + 1, argv + argc));
+    const TShellOptions options = ParseShellOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.error.empty()) {
         std::cerr << "larch: " << options.error << "\n" << ShellUsage();
         return 2;
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         std::cerr << "larch: \"" << (folder.empty() ? "." : folder) << "\" is not a folder\n";
         return 1;
     }
-    ShellContext context;
+    TShellContext context;
     // A path (it holds "/") names the folder itself as the database.
     context.folder = path.lexically_normal().string();
     if (context.folder.empty() || context.folder.back() != '/') context.folder += '/';
@@ -74,11 +74,11 @@ int main(int argc, char** argv) {
     } else if (::isatty(STDIN_FILENO)) {
         std::cout << "larch " << LARCH_VERSION << " on " << context.folder << "\n"
                   << "Enter \".help\" for the commands; end a statement with \";\".\n";
-        TerminalLineSource terminal(HistoryFile());
+        TTerminalLineSource terminal(HistoryFile());
         RunLines(context, terminal);
         if (!context.quit) std::cout << "\n";  // the end of input (^D) leaves the prompt's line
     } else {
-        StreamLineSource input(std::cin);
+        TStreamLineSource input(std::cin);
         RunLines(context, input);
     }
     if (!EndRedirection(context)) context.failed = true;

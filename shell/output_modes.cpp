@@ -15,11 +15,11 @@ namespace {
 
 struct ModeName {
     const char* name;
-    OutputMode mode;
+    TOutputMode mode;
 };
-constexpr ModeName kModes[] = {{"csv", OutputMode::Csv},       {"list", OutputMode::List},
-                               {"line", OutputMode::Line},     {"column", OutputMode::Column},
-                               {"table", OutputMode::Table},   {"json", OutputMode::Json}};
+constexpr ModeName kModes[] = {{"csv", TOutputMode::Csv},       {"list", TOutputMode::List},
+                               {"line", TOutputMode::Line},     {"column", TOutputMode::Column},
+                               {"table", TOutputMode::Table},   {"json", TOutputMode::Json}};
 
 // The width of a text on a terminal: its UTF-8 characters, not its bytes,
 // so that "Zoë" keeps the columns in line.
@@ -78,7 +78,7 @@ bool IsNumeric(TFieldType type) {
 
 }  // namespace
 
-std::optional<OutputMode> ModeByName(const std::string& name) {
+std::optional<TOutputMode> ModeByName(const std::string& name) {
     for (const ModeName& m : kModes) {
         if (name == m.name) return m.mode;
     }
@@ -87,48 +87,48 @@ std::optional<OutputMode> ModeByName(const std::string& name) {
 
 const char* ModeNames() { return "csv|list|line|column|table|json"; }
 
-std::string ResultPrinter::Shown(const std::optional<std::string>& value) const {
+std::string TResultPrinter::Shown(const std::optional<std::string>& value) const {
     return value ? *value : m_settings.nullValue;
 }
 
-void ResultPrinter::Begin(std::vector<ResultColumn> columns) {
+void TResultPrinter::Begin(std::vector<TResultColumn> columns) {
     m_columns = std::move(columns);
     m_kept.clear();
     m_rows = 0;
     std::vector<std::string> names;
-    for (const ResultColumn& c : m_columns) names.push_back(c.name);
+    for (const TResultColumn& c : m_columns) names.push_back(c.name);
     if (!m_settings.headers) return;
-    if (m_settings.mode == OutputMode::Csv) {
+    if (m_settings.mode == TOutputMode::Csv) {
         m_out << CsvLine(names);
-    } else if (m_settings.mode == OutputMode::List) {
+    } else if (m_settings.mode == TOutputMode::List) {
         for (std::size_t i = 0; i < names.size(); ++i) m_out << (i ? m_settings.separator : "") << names[i];
         m_out << '\n';
     }
 }
 
-void ResultPrinter::Row(const std::vector<std::optional<std::string>>& values) {
+void TResultPrinter::Row(const std::vector<std::optional<std::string>>& values) {
     const bool first = m_rows++ == 0;
     switch (m_settings.mode) {
-        case OutputMode::Csv: {
+        case TOutputMode::Csv: {
             std::vector<std::string> fields;
             for (const auto& v : values) fields.push_back(Shown(v));
             m_out << CsvLine(fields);
             break;
         }
-        case OutputMode::List:
+        case TOutputMode::List:
             for (std::size_t i = 0; i < values.size(); ++i) m_out << (i ? m_settings.separator : "") << Shown(values[i]);
             m_out << '\n';
             break;
-        case OutputMode::Line: {
+        case TOutputMode::Line: {
             std::size_t width = 0;
-            for (const ResultColumn& c : m_columns) width = std::max(width, Width(c.name));
+            for (const TResultColumn& c : m_columns) width = std::max(width, Width(c.name));
             if (!first) m_out << '\n';
             for (std::size_t i = 0; i < values.size(); ++i) {
                 m_out << Padded(m_columns[i].name, width, true) << " = " << Shown(values[i]) << '\n';
             }
             break;
         }
-        case OutputMode::Json:
+        case TOutputMode::Json:
             m_out << (first ? "[{" : ",\n{");
             for (std::size_t i = 0; i < values.size(); ++i) {
                 m_out << (i ? "," : "") << JsonString(m_columns[i].name) << ':'
@@ -136,8 +136,8 @@ void ResultPrinter::Row(const std::vector<std::optional<std::string>>& values) {
             }
             m_out << '}';
             break;
-        case OutputMode::Column:
-        case OutputMode::Table: {
+        case TOutputMode::Column:
+        case TOutputMode::Table: {
             std::vector<std::string> row;
             for (const auto& v : values) row.push_back(Shown(v));
             m_kept.push_back(std::move(row));
@@ -146,21 +146,21 @@ void ResultPrinter::Row(const std::vector<std::optional<std::string>>& values) {
     }
 }
 
-void ResultPrinter::End() {
-    if (m_settings.mode == OutputMode::Json && m_rows > 0) m_out << "]\n";
-    if (m_settings.mode == OutputMode::Column || m_settings.mode == OutputMode::Table) PrintAligned();
+void TResultPrinter::End() {
+    if (m_settings.mode == TOutputMode::Json && m_rows > 0) m_out << "]\n";
+    if (m_settings.mode == TOutputMode::Column || m_settings.mode == TOutputMode::Table) PrintAligned();
 }
 
 // Column mode: the names, a line of dashes under each, then the rows, two
 // blanks between columns. Table mode: the same in a frame of "+-|", with the
 // names always. Numbers are right-aligned; a result without rows prints
 // nothing, as in the other modes that do not stream.
-void ResultPrinter::PrintAligned() {
+void TResultPrinter::PrintAligned() {
     if (m_kept.empty()) return;
-    const bool table = m_settings.mode == OutputMode::Table;
+    const bool table = m_settings.mode == TOutputMode::Table;
     const bool headers = table || m_settings.headers;
     std::vector<std::size_t> widths;
-    for (const ResultColumn& c : m_columns) widths.push_back(headers ? Width(c.name) : 0);
+    for (const TResultColumn& c : m_columns) widths.push_back(headers ? Width(c.name) : 0);
     for (const auto& row : m_kept) {
         for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], Width(row[i]));
     }
@@ -185,7 +185,7 @@ void ResultPrinter::PrintAligned() {
     if (table) rule();
     if (headers) {
         std::vector<std::string> names;
-        for (const ResultColumn& c : m_columns) names.push_back(c.name);
+        for (const TResultColumn& c : m_columns) names.push_back(c.name);
         line(names, true);
         rule();
     }
@@ -194,9 +194,9 @@ void ResultPrinter::PrintAligned() {
     m_kept.clear();
 }
 
-int PrintDataSet(TDataSet& dataSet, const OutputSettings& settings, std::ostream& out) {
-    ResultPrinter printer(settings, out);
-    std::vector<ResultColumn> columns;
+int PrintDataSet(TDataSet& dataSet, const TOutputSettings& settings, std::ostream& out) {
+    TResultPrinter printer(settings, out);
+    std::vector<TResultColumn> columns;
     for (int i = 0; i < dataSet.FieldCount(); ++i) {
         const TField& field = dataSet.Fields()[i];
         columns.push_back({field.FieldName(), IsNumeric(field.DataType())});

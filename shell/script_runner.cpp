@@ -14,20 +14,20 @@ constexpr int kMaxReadDepth = 16;
 
 }  // namespace
 
-void RunLines(ShellContext& context, LineSource& source) {
-    StatementSplitter splitter;
+void RunLines(TShellContext& context, TLineSource& source) {
+    TStatementSplitter splitter;
     std::string line;
     while (!context.quit && source.ReadLine(line, splitter.Pending())) {
-        for (const ShellCommand& command : splitter.AddLine(line)) {
+        for (const TShellCommand& command : splitter.AddLine(line)) {
             RunCommand(context, command);
             if (context.quit) return;
         }
     }
     if (context.quit) return;
-    for (const ShellCommand& command : splitter.Finish()) RunCommand(context, command);
+    for (const TShellCommand& command : splitter.Finish()) RunCommand(context, command);
 }
 
-void ReadCommandFile(ShellContext& context, const std::string& file) {
+void ReadCommandFile(TShellContext& context, const std::string& file) {
     if (context.readDepth >= kMaxReadDepth) {
         throw std::runtime_error(".read is nested more than " + std::to_string(kMaxReadDepth) + " deep");
     }
@@ -36,9 +36,9 @@ void ReadCommandFile(ShellContext& context, const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error("cannot open \"" + file + "\"");
     struct Nesting {
-        ShellContext& context;
+        TShellContext& context;
         std::string outer;
-        Nesting(ShellContext& c, const std::string& file) : context(c), outer(c.source) {
+        Nesting(TShellContext& c, const std::string& file) : context(c), outer(c.source) {
             context.source = file;
             ++context.readDepth;
         }
@@ -47,7 +47,7 @@ void ReadCommandFile(ShellContext& context, const std::string& file) {
             --context.readDepth;
         }
     } nesting(context, file);
-    StreamLineSource source(in);
+    TStreamLineSource source(in);
     RunLines(context, source);
     if (in.bad()) throw std::runtime_error("error reading \"" + file + "\"");
 }

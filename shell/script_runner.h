@@ -11,10 +11,10 @@ namespace larch::shell {
 
 // Splits the lines into commands and runs them until the source ends or the
 // context says to quit (.quit, .exit, a failed command under .bail).
-void RunLines(ShellContext& context, LineSource& source);
+void RunLines(TShellContext& context, TLineSource& source);
 
 // .read FILE: the file's commands, errors named by the file and line.
 // Throws when the file cannot be read (or .read nests too deeply).
-void ReadCommandFile(ShellContext& context, const std::string& file);
+void ReadCommandFile(TShellContext& context, const std::string& file);
 
 }  // namespace larch::shell

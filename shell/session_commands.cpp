@@ -58,10 +58,10 @@ const char* SessionCommandsHelp() {
            ".help                            this list\n";
 }
 
-bool RunSessionCommand(ShellContext& context, const std::string& command, const std::string& rest) {
+bool RunSessionCommand(TShellContext& context, const std::string& command, const std::string& rest) {
     if (SameName(command, ".mode")) {
         std::vector<std::string> words = Words(rest);
-        std::optional<OutputMode> mode = words.size() == 1 ? ModeByName(words[0]) : std::nullopt;
+        std::optional<TOutputMode> mode = words.size() == 1 ? ModeByName(words[0]) : std::nullopt;
         if (!mode) throw std::runtime_error(std::string("usage: .mode ") + ModeNames());
         context.output.mode = *mode;
     } else if (SameName(command, ".headers") || SameName(command, ".header")) {

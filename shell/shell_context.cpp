@@ -11,7 +11,7 @@
 
 namespace larch::shell {
 
-void RunStatement(ShellContext& context, const std::string& text) {
+void RunStatement(TShellContext& context, const std::string& text) {
     TLarchQuery query;
     query.SetDatabaseName(context.folder);
     query.SetRequestLive(context.live);
@@ -28,7 +28,7 @@ void RunStatement(ShellContext& context, const std::string& text) {
     context.out->flush();
 }
 
-void RedirectOutput(ShellContext& context, const std::string& file, bool once) {
+void RedirectOutput(TShellContext& context, const std::string& file, bool once) {
     auto stream = std::make_unique<std::ofstream>(file, std::ios::binary | std::ios::trunc);
     if (!*stream) throw std::runtime_error("cannot write \"" + file + "\"");
     EndRedirection(context);
@@ -39,7 +39,7 @@ void RedirectOutput(ShellContext& context, const std::string& file, bool once) {
     context.once = once;
 }
 
-bool EndRedirection(ShellContext& context) {
+bool EndRedirection(TShellContext& context) {
     if (!context.outputFile) return true;
     context.outputFile->close();
     const bool written = !context.outputFile->fail();
@@ -51,7 +51,7 @@ bool EndRedirection(ShellContext& context) {
     return written;
 }
 
-bool RunCommand(ShellContext& context, const ShellCommand& command) {
+bool RunCommand(TShellContext& context, const TShellCommand& command) {
     auto start = std::chrono::steady_clock::now();
     const bool wasFailed = context.failed;
     // The file of a .once that is pending: this command's output goes there.

@@ -3,8 +3,8 @@
 
 namespace larch::shell {
 
-ShellOptions ParseShellOptions(const std::vector<std::string>& args) {
-    ShellOptions options;
+TShellOptions ParseShellOptions(const std::vector<std::string>& args) {
+    TShellOptions options;
     for (std::size_t i = 0; i < args.size() && options.error.empty(); ++i) {
         std::string arg = args[i];
         if (arg.size() > 2 && arg.rfind("--", 0) == 0) arg.erase(0, 1);

@@ -9,14 +9,14 @@ bool Blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") =
 
 }  // namespace
 
-void StatementSplitter::Complete(std::vector<ShellCommand>& out) {
+void TStatementSplitter::Complete(std::vector<TShellCommand>& out) {
     if (!Blank(m_pending)) out.push_back({false, m_pending, m_pendingLine});
     m_pending.clear();
     m_pendingLine = 0;
 }
 
-std::vector<ShellCommand> StatementSplitter::AddLine(const std::string& input) {
-    std::vector<ShellCommand> out;
+std::vector<TShellCommand> TStatementSplitter::AddLine(const std::string& input) {
+    std::vector<TShellCommand> out;
     ++m_line;
     std::string line = input;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -41,24 +41,24 @@ std::vector<ShellCommand> StatementSplitter::AddLine(const std::string& input) {
     return out;
 }
 
-std::vector<ShellCommand> StatementSplitter::Finish() {
-    std::vector<ShellCommand> out;
+std::vector<TShellCommand> TStatementSplitter::Finish() {
+    std::vector<TShellCommand> out;
     Complete(out);
     m_quote = 0;
     return out;
 }
 
-std::vector<ShellCommand> SplitCommands(const std::string& text) {
-    StatementSplitter splitter;
-    std::vector<ShellCommand> all;
+std::vector<TShellCommand> SplitCommands(const std::string& text) {
+    TStatementSplitter splitter;
+    std::vector<TShellCommand> all;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        for (ShellCommand& c : splitter.AddLine(text.substr(start, end - start))) all.push_back(std::move(c));
+        for (TShellCommand& c : splitter.AddLine(text.substr(start, end - start))) all.push_back(std::move(c));
         start = end + 1;
     }
-    for (ShellCommand& c : splitter.Finish()) all.push_back(std::move(c));
+    for (TShellCommand& c : splitter.Finish()) all.push_back(std::move(c));
     return all;
 }
 

@@ -147,7 +147,7 @@ void OpenForReading(TLarchTable& table, const std::string& name, const std::stri
     table.Open();
 }
 
-std::string IndexFieldNames(const IndexDescriptor& index, const std::vector<FieldDescriptor>& fields) {
+std::string IndexFieldNames(const TIndexDescriptor& index, const std::vector<TFieldDescriptor>& fields) {
     std::string names;
     for (int i = 0; i < index.fieldCount; ++i) {
         uint16_t number = index.fieldNumbers[i];
@@ -157,7 +157,7 @@ std::string IndexFieldNames(const IndexDescriptor& index, const std::vector<Fiel
     return names;
 }
 
-TIndexOptions OptionsOf(const IndexDescriptor& index, bool primary) {
+TIndexOptions OptionsOf(const TIndexDescriptor& index, bool primary) {
     TIndexOptions options = primary ? TIndexOptions{ixPrimary} : TIndexOptions{0};
     if (index.unique && !primary) options |= ixUnique;
     if (index.caseInsensitive) options |= ixCaseInsensitive;
@@ -174,13 +174,13 @@ std::string TypeText(TFieldType type, int size) {
     return "UNKNOWN";
 }
 
-CreateCommand ParseCreate(const std::string& text) {
+TCreateCommand ParseCreate(const std::string& text) {
     Tokens tokens(text);
-    CreateCommand command;
+    TCreateCommand command;
     command.table = tokens.Name("a table name");
     tokens.Expect("(");
     while (true) {
-        FieldClause field;
+        TFieldClause field;
         field.name = tokens.Name("a field name");
         std::string word = tokens.Name("a field type");
         const TypeWord* type = nullptr;
@@ -209,7 +209,7 @@ CreateCommand ParseCreate(const std::string& text) {
             command.primary.fields = FieldList(tokens);
             command.primary.options = ixPrimary | IndexOptions(tokens, false);
         } else if (tokens.Accept("INDEX")) {
-            IndexClause index;
+            TIndexClause index;
             index.name = tokens.Name("an index name");
             index.fields = FieldList(tokens);
             index.options = IndexOptions(tokens, true);
@@ -221,10 +221,10 @@ CreateCommand ParseCreate(const std::string& text) {
     return command;
 }
 
-std::pair<std::string, IndexClause> ParseIndex(const std::string& text) {
+std::pair<std::string, TIndexClause> ParseIndex(const std::string& text) {
     Tokens tokens(text);
     std::string table = tokens.Name("a table name");
-    IndexClause index;
+    TIndexClause index;
     index.name = tokens.Name("an index name");
     index.fields = FieldList(tokens);
     index.options = IndexOptions(tokens, true);
@@ -232,17 +232,17 @@ std::pair<std::string, IndexClause> ParseIndex(const std::string& text) {
     return {table, index};
 }
 
-void CreateTableFromCommand(const CreateCommand& command, const std::string& folder) {
+void CreateTableFromCommand(const TCreateCommand& command, const std::string& folder) {
     TLarchTable table;
     table.SetDatabaseName(folder);
     table.SetTableName(command.table);
     // Creating replaces files of the same name: an existing table is refused.
     if (table.Exists()) throw std::runtime_error("table \"" + command.table + "\" already exists");
-    for (const FieldClause& f : command.fields) table.FieldDefs().Add(f.name, f.type, f.size, f.required);
+    for (const TFieldClause& f : command.fields) table.FieldDefs().Add(f.name, f.type, f.size, f.required);
     // The first definition is the primary index; one without fields means none.
     if (command.hasPrimary) table.IndexDefs().Add("", command.primary.fields, command.primary.options);
     else if (!command.indexes.empty()) table.IndexDefs().Add("", "", 0);
-    for (const IndexClause& i : command.indexes) table.IndexDefs().Add(i.name, i.fields, i.options);
+    for (const TIndexClause& i : command.indexes) table.IndexDefs().Add(i.name, i.fields, i.options);
     table.CreateTable();
 }
 
@@ -251,19 +251,19 @@ std::vector<std::string> DescribeTable(const std::string& name, const std::strin
     OpenForReading(table, name, folder);
     std::vector<std::string> lines;
     const auto& fields = table.DataFile()->Fields();
-    for (const FieldDescriptor& d : fields) {
+    for (const TFieldDescriptor& d : fields) {
         TFieldType type = FieldTypeOf(d.physType, d.subType);
         int size = type == ftBCD ? d.scale : (type == ftString || type == ftBytes || type == ftVarBytes ? d.size : 0);
         lines.push_back(NameText(d.name) + " " + TypeText(type, size) + (d.required ? " NOT NULL" : ""));
     }
     TIndexFile& index = table.DataFile()->Index();
     if (index.SlotUsed(kPrimarySlot)) {
-        const IndexDescriptor& d = index.Descriptor(kPrimarySlot);
+        const TIndexDescriptor& d = index.Descriptor(kPrimarySlot);
         lines.push_back("PRIMARY (" + IndexFieldNames(d, fields) + ")" + OptionsText(OptionsOf(d, true)));
     }
     for (int slot = 1; slot <= index.SecondaryCount(); ++slot) {
         if (!index.SlotUsed(slot) || slot == kSysDeletedSlot) continue;
-        const IndexDescriptor& d = index.Descriptor(slot);
+        const TIndexDescriptor& d = index.Descriptor(slot);
         lines.push_back("INDEX " + NameText(d.name) + " (" + IndexFieldNames(d, fields) + ")" +
                         OptionsText(OptionsOf(d, false)));
     }
@@ -271,31 +271,31 @@ std::vector<std::string> DescribeTable(const std::string& name, const std::strin
     return lines;
 }
 
-void AddIndex(const std::string& name, const IndexClause& added, const std::string& folder) {
+void AddIndex(const std::string& name, const TIndexClause& added, const std::string& folder) {
     TLarchTable table;
     OpenForReading(table, name, folder);
-    std::vector<FieldDescriptor> fields = table.DataFile()->Fields();
+    std::vector<TFieldDescriptor> fields = table.DataFile()->Fields();
     TIndexFile& index = table.DataFile()->Index();
     std::vector<TRestructureIndexDef> indexes;
     if (index.SlotUsed(kPrimarySlot)) {
-        const IndexDescriptor& d = index.Descriptor(kPrimarySlot);
+        const TIndexDescriptor& d = index.Descriptor(kPrimarySlot);
         indexes.push_back({"", IndexFieldNames(d, fields), OptionsOf(d, true), d.compression});
     } else {
         indexes.push_back({"", "", 0, 0});
     }
     for (int slot = 1; slot <= index.SecondaryCount(); ++slot) {
         if (!index.SlotUsed(slot) || slot == kSysDeletedSlot) continue;
-        const IndexDescriptor& d = index.Descriptor(slot);
+        const TIndexDescriptor& d = index.Descriptor(slot);
         indexes.push_back({d.name, IndexFieldNames(d, fields), OptionsOf(d, false), d.compression});
     }
     // The table keeps its own settings.
-    const DataHeader& header = table.DataFile()->Header();
-    TableSettings settings = SettingsOfTable(header);
+    const TDataHeader& header = table.DataFile()->Header();
+    TTableSettings settings = SettingsOfTable(header);
     if (header.encrypted) throw std::runtime_error("an encrypted table cannot be given an index here");
     table.Close();
     table.SetReadOnly(false);
 
-    for (const FieldDescriptor& d : fields) {
+    for (const TFieldDescriptor& d : fields) {
         TFieldType type = FieldTypeOf(d.physType, d.subType);
         int size = type == ftBCD ? d.scale : (type == ftString || type == ftBytes || type == ftVarBytes ? d.size : 0);
         table.RestructureFieldDefs().Add(d.name, type, size, d.required, d.defaultValue, d.minimum, d.maximum,

@@ -13,7 +13,7 @@ constexpr int kHistoryLines = 2000;
 
 }  // namespace
 
-TerminalLineSource::TerminalLineSource(std::string historyFile) : m_historyFile(std::move(historyFile)) {
+TTerminalLineSource::TTerminalLineSource(std::string historyFile) : m_historyFile(std::move(historyFile)) {
     // The name lets ~/.editrc hold settings for larch alone ("larch:bind ...").
     rl_readline_name = const_cast<char*>("larch");
     using_history();
@@ -21,7 +21,7 @@ TerminalLineSource::TerminalLineSource(std::string historyFile) : m_historyFile(
     if (!m_historyFile.empty()) read_history(m_historyFile.c_str());
 }
 
-bool TerminalLineSource::ReadLine(std::string& line, bool continued) {
+bool TTerminalLineSource::ReadLine(std::string& line, bool continued) {
     char* text = readline(continued ? kContinuationPrompt : kPrompt);
     if (text == nullptr) return false;
     line = text;

@@ -12,11 +12,11 @@ namespace larch::shell {
 inline constexpr const char* kPrompt = "larch> ";
 inline constexpr const char* kContinuationPrompt = "   ...> ";
 
-class TerminalLineSource : public LineSource {
+class TTerminalLineSource : public TLineSource {
 public:
     // historyFile: where the history is read from and written to; empty
     // keeps none. A missing or unreadable file starts an empty history.
-    explicit TerminalLineSource(std::string historyFile);
+    explicit TTerminalLineSource(std::string historyFile);
     bool ReadLine(std::string& line, bool continued) override;
 
 private:

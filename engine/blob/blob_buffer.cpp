@@ -8,7 +8,7 @@
 
 namespace larch {
 
-TBlobBuffer::TBlobBuffer(uint16_t fieldNumber, uint32_t owner, uint32_t firstBlock, BlobMode mode,
+TBlobBuffer::TBlobBuffer(uint16_t fieldNumber, uint32_t owner, uint32_t firstBlock, TBlobMode mode,
                          std::vector<uint8_t> value, std::string fileName)
     : m_fieldNumber(fieldNumber),
       m_owner(owner),

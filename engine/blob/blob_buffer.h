@@ -9,14 +9,14 @@ namespace larch {
 
 // How a blob is opened. Write starts from an empty value (and counts as a
 // change); Read and ReadWrite start from the stored value.
-enum class BlobMode { Read, Write, ReadWrite };
+enum class TBlobMode { Read, Write, ReadWrite };
 
 // The value of one blob field while it is read or changed. Changes stay here
 // until TBlobFile::WriteOpenBlobs writes them at Post.
 class TBlobBuffer {
 public:
     // `fileName` names the blob file in errors.
-    TBlobBuffer(uint16_t fieldNumber, uint32_t owner, uint32_t firstBlock, BlobMode mode,
+    TBlobBuffer(uint16_t fieldNumber, uint32_t owner, uint32_t firstBlock, TBlobMode mode,
                 std::vector<uint8_t> value, std::string fileName);
 
     uint16_t FieldNumber() const { return m_fieldNumber; }
@@ -24,7 +24,7 @@ public:
     uint32_t Owner() const { return m_owner; }
     // Offset of the stored chain's first block; 0 when nothing is stored.
     uint32_t FirstBlock() const { return m_firstBlock; }
-    BlobMode Mode() const { return m_mode; }
+    TBlobMode Mode() const { return m_mode; }
     bool Modified() const { return m_modified; }
     uint32_t Size() const { return static_cast<uint32_t>(m_value.size()); }
     const std::vector<uint8_t>& Value() const { return m_value; }
@@ -44,7 +44,7 @@ private:
     uint16_t m_fieldNumber;
     uint32_t m_owner;
     uint32_t m_firstBlock;
-    BlobMode m_mode;
+    TBlobMode m_mode;
     std::vector<uint8_t> m_value;
     std::string m_fileName;
     bool m_modified = false;

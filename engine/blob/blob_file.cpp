@@ -228,11 +228,11 @@ void TBlobFile::CloseBlob(uint16_t fieldNumber) {
 
 void TBlobFile::DropOpenBlobs() { m_openBlobs.clear(); }
 
-TBlobBuffer& TBlobFile::OpenBlob(const FieldDescriptor& field, uint32_t storedOffset, uint32_t ownerRecord,
-                                 BlobMode mode) {
+TBlobBuffer& TBlobFile::OpenBlob(const TFieldDescriptor& field, uint32_t storedOffset, uint32_t ownerRecord,
+                                 TBlobMode mode) {
     if (!field.IsBlob()) Raise(err::InvalidBlobField, field.name);
     if (TBlobBuffer* open = FindOpenBlob(field.number)) {
-        if (mode == BlobMode::Write) open->Truncate(0);
+        if (mode == TBlobMode::Write) open->Truncate(0);
         return *open;
     }
     CheckStoredOffset(storedOffset);
@@ -242,19 +242,19 @@ TBlobBuffer& TBlobFile::OpenBlob(const FieldDescriptor& field, uint32_t storedOf
     uint32_t firstBlock = storedOffset;
     ChainRead outcome = ChainRead::Complete;
     if (storedOffset != 0) {
-        if (mode == BlobMode::Write) {
+        if (mode == TBlobMode::Write) {
             // The old value is dropped, but its chain is reused at Post: it
             // must be this record's.
             if (FetchBlock(storedOffset, 1).Owner() != ownerRecord) Raise(err::BlobBuffersCorrupt);
         } else {
-            outcome = ReadChain(storedOffset, ownerRecord, mode == BlobMode::Read, value);
+            outcome = ReadChain(storedOffset, ownerRecord, mode == TBlobMode::Read, value);
             // Another record's chain is not this blob's: a later write makes
             // a new chain instead of overwriting it.
             if (outcome == ChainRead::ForeignOwner) firstBlock = 0;
         }
     }
     auto blob = std::make_unique<TBlobBuffer>(field.number, ownerRecord, firstBlock, mode, std::move(value), FileName());
-    if (mode == BlobMode::Write) blob->Truncate(0);
+    if (mode == TBlobMode::Write) blob->Truncate(0);
     m_openBlobs.push_back(std::move(blob));
     // The bytes found stay readable through the open blob.
     if (outcome == ChainRead::LengthMismatch) Raise(err::EndOfBlob);

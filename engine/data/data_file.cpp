@@ -41,13 +41,13 @@ TDataFile::~TDataFile() {
 
 std::string TDataFile::MakeFileName(const std::string& name) const { return MakeTableFileName(name, ".DAT"); }
 
-DataHeader& TDataFile::MutableHeader() {
+TDataHeader& TDataFile::MutableHeader() {
     m_headerChanged = true;
     return m_header;
 }
 
-const FieldDescriptor* TDataFile::FindField(const std::string& name) const {
-    for (const FieldDescriptor& f : m_fields) {
+const TFieldDescriptor* TDataFile::FindField(const std::string& name) const {
+    for (const TFieldDescriptor& f : m_fields) {
         if (hollin::SameName(f.name, name)) return &f;
     }
     return nullptr;
@@ -67,8 +67,8 @@ void TDataFile::SetTemporary(bool value) {
     SetExactName(value);
 }
 
-void TDataFile::CreateTable(std::vector<FieldDescriptor> fields, const IndexDescriptor& primary,
-                            const std::vector<IndexDescriptor>& secondaries, const TableSettings& settings) {
+void TDataFile::CreateTable(std::vector<TFieldDescriptor> fields, const TIndexDescriptor& primary,
+                            const std::vector<TIndexDescriptor>& secondaries, const TTableSettings& settings) {
     CheckClosed(true);
     if (!Exclusive()) RaiseEngineError(err::MustBeExclusive, {.file = FileName()});
     if (ReadOnly()) RaiseEngineError(err::AccessDenied, {.file = FileName()});
@@ -85,7 +85,7 @@ void TDataFile::CreateTable(std::vector<FieldDescriptor> fields, const IndexDesc
         RaiseEngineError(err::BlobFieldsOrBlockSize, {.file = FileName()});
     }
 
-    DataHeader header;
+    TDataHeader header;
     header.changeCount = 0;
     header.blobBlockSize = settings.blobBlockSize;
     header.recordSize = static_cast<uint16_t>(recordSize);
@@ -197,7 +197,7 @@ void TDataFile::OpenChecked() {
     uint8_t raw[kDataHeaderSize];
     if (Size() < static_cast<int64_t>(kDataHeaderSize)) RaiseEngineError(err::HeaderCorrupt, {.file = FileName()});
     ReadAt(0, raw, sizeof raw);
-    m_header = DataHeader::Decode(raw);
+    m_header = TDataHeader::Decode(raw);
     m_headerChanged = false;
     if (m_header.version != kFormatVersion) RaiseEngineError(err::WrongVersion, {.file = FileName()});
     if (m_header.language != 0) RaiseEngineError(err::LanguageDriver, {.file = FileName()});
@@ -213,7 +213,7 @@ void TDataFile::OpenChecked() {
     m_fields.clear();
     uint32_t blobFields = 0;
     for (uint32_t i = 0; i < m_header.fieldCount; ++i) {
-        m_fields.push_back(FieldDescriptor::Decode(raw_fields.data() + i * kFieldDescriptorSize));
+        m_fields.push_back(TFieldDescriptor::Decode(raw_fields.data() + i * kFieldDescriptorSize));
         if (m_fields.back().IsBlob()) ++blobFields;
     }
     if (!RecordLayoutMatches(m_fields, m_header.recordSize) || blobFields != m_header.blobFieldCount ||
@@ -382,7 +382,7 @@ TRecord* TDataFile::TakeEntry(uint32_t number) {
     return entry;
 }
 
-TRecord* TDataFile::GetRecord(uint32_t number, ReadDirection direction) {
+TRecord* TDataFile::GetRecord(uint32_t number, TReadDirection direction) {
     if (number == 0) return nullptr;
     if (number > m_header.nextRecordNumber) RaiseEngineError(err::RecordNotFound, {.file = FileName()});
     TRecord* record = number == m_header.nextRecordNumber ? Append() : m_cache.Find(number);
@@ -409,7 +409,7 @@ TRecord* TDataFile::Append() {
     return record;
 }
 
-TRecord* TDataFile::ReadRun(uint32_t number, ReadDirection direction) {
+TRecord* TDataFile::ReadRun(uint32_t number, TReadDirection direction) {
     uint32_t last = m_header.nextRecordNumber - 1;
     uint32_t recordSize = m_header.recordSize;
     uint32_t run = std::max<uint32_t>(kReadRunBytes / recordSize, 1);
@@ -419,11 +419,11 @@ TRecord* TDataFile::ReadRun(uint32_t number, ReadDirection direction) {
     // (a search, or a walk in index order) reads only a few records, so that
     // random access does not read 32 KB for every record it needs.
     bool continues = m_lastRunLast == 0 ||
-                     (direction == ReadDirection::Forward ? number == m_lastRunLast + 1 : number + 1 == m_lastRunFirst);
+                     (direction == TReadDirection::Forward ? number == m_lastRunLast + 1 : number + 1 == m_lastRunFirst);
     if (!continues) run = std::min(run, kJumpRunRecords);
     uint32_t first = number;
     uint32_t count = std::min(run, last - number + 1);
-    if (direction == ReadDirection::Backward) {
+    if (direction == TReadDirection::Backward) {
         first = number >= run ? number - run + 1 : 1;
         count = number - first + 1;
     }
@@ -468,10 +468,10 @@ void TDataFile::ScanRecords(const std::vector<uint32_t>& wanted,
     // Fewer than one wanted record in 32: reading whole runs would not pay.
     if (m_header.computedAreaSize != 0 || wanted.size() * 32 < span) {
         for (uint32_t n : wanted) {
-            std::optional<ReadScope> lock;
+            std::optional<TReadScope> lock;
             if (!IsCached(n)) lock.emplace(*this);
             if (n >= m_header.nextRecordNumber) continue;  // gone after a change check
-            RecordPin record(*this, GetRecord(n));
+            TRecordPin record(*this, GetRecord(n));
             if (!visit(n, record->image.data())) return;
         }
         return;
@@ -483,7 +483,7 @@ void TDataFile::ScanRecords(const std::vector<uint32_t>& wanted,
         std::size_t got = 0;
         std::vector<TRecord*> dirty;
         {
-            ReadScope lock(*this);  // the read locks come with the disk read
+            TReadScope lock(*this);  // the read locks come with the disk read
             if (first >= m_header.nextRecordNumber) return;  // gone after a change check
             const uint32_t count = std::min(runRecords, m_header.nextRecordNumber - first);
             got = ReadAt(RecordOffset(first), buffer.data(), std::size_t{count} * recordSize, ShortReadsAllowed());
@@ -547,7 +547,7 @@ void TDataFile::FlushAll(bool includePinned) {
 void TDataFile::ReloadHeader() {
     uint8_t raw[kDataHeaderSize];
     ReadAt(0, raw, sizeof raw);
-    DataHeader fresh = DataHeader::Decode(raw);
+    TDataHeader fresh = TDataHeader::Decode(raw);
     if (fresh.version != kFormatVersion) RaiseEngineError(err::WrongVersion, {.file = FileName()});
     if (fresh.recordSize != m_header.recordSize || fresh.fieldCount != m_header.fieldCount ||
         fresh.freeRecordHead >= fresh.nextRecordNumber) {

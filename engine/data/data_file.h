@@ -29,7 +29,7 @@
 namespace larch {
 
 // The settings a table is created (or rebuilt) with.
-struct TableSettings {
+struct TTableSettings {
     uint16_t language = 0;
     uint16_t sublanguage = 0;
     uint16_t settingOne = 1;
@@ -40,7 +40,7 @@ struct TableSettings {
     uint32_t blobBlockSize = 512;
 };
 
-enum class ReadDirection { Forward, Backward };
+enum class TReadDirection { Forward, Backward };
 
 // Limits of appending records.
 constexpr uint32_t kMaxRecordNumber = 100000000;
@@ -71,8 +71,8 @@ public:
     // must be closed and exclusive (10253) and not read-only (11013). The
     // fields' widths and offsets are assigned here. When a step after the files
     // were created fails, the files are deleted again.
-    void CreateTable(std::vector<FieldDescriptor> fields, const IndexDescriptor& primary,
-                     const std::vector<IndexDescriptor>& secondaries, const TableSettings& settings);
+    void CreateTable(std::vector<TFieldDescriptor> fields, const TIndexDescriptor& primary,
+                     const std::vector<TIndexDescriptor>& secondaries, const TTableSettings& settings);
 
     // Opens the data file, checks it and opens the index and blob files with
     // the same mode: 12035 wrong version, 15878 a language, 10498 encrypted,
@@ -95,11 +95,11 @@ public:
     void SetTemporary(bool value);
     bool Temporary() const { return m_temporary; }
 
-    const DataHeader& Header() const { return m_header; }
-    DataHeader& MutableHeader();  // marks the header changed
-    const std::vector<FieldDescriptor>& Fields() const { return m_fields; }
+    const TDataHeader& Header() const { return m_header; }
+    TDataHeader& MutableHeader();  // marks the header changed
+    const std::vector<TFieldDescriptor>& Fields() const { return m_fields; }
     // The field of that name (ignoring case), or null.
-    const FieldDescriptor* FindField(const std::string& name) const;
+    const TFieldDescriptor* FindField(const std::string& name) const;
     uint32_t RecordSize() const { return m_header.recordSize; }
     // A record image in memory: record size plus the computed area.
     uint32_t ImageSize() const { return m_header.recordSize + m_header.computedAreaSize; }
@@ -110,9 +110,9 @@ public:
     // Null when the table has no blob fields.
     TBlobFile* Blob() { return m_blob.get(); }
 
-    // The cached record n, pinned (release with Unpin or RecordPin). n = 0
+    // The cached record n, pinned (release with Unpin or TRecordPin). n = 0
     // gives null; n = next record number appends a new record; beyond it 8710.
-    TRecord* GetRecord(uint32_t number, ReadDirection direction = ReadDirection::Forward);
+    TRecord* GetRecord(uint32_t number, TReadDirection direction = TReadDirection::Forward);
     void Unpin(TRecord* record);
     // Whether record n is in the record cache (no disk read needed for it).
     bool IsCached(uint32_t number) const { return m_cache.Contains(number); }
@@ -198,7 +198,7 @@ public:
     // last complete write), the caches holding the table's state otherwise.
     void AbortWrite();
     bool InWrite() const { return m_writeDepth > 0; }
-    // A batch of writes (BatchWriteScope) lets the index caches keep more
+    // A batch of writes (TBatchWriteScope) lets the index caches keep more
     // changed pages, written once at the batch's end.
     void SetBatch(bool on);
     // Record lock of record n (10258 after LockRetryCount retries).
@@ -235,7 +235,7 @@ private:
     void DropReadLocks();
     void RetakeReadBytes();
     void CloseFiles();
-    TRecord* ReadRun(uint32_t number, ReadDirection direction);
+    TRecord* ReadRun(uint32_t number, TReadDirection direction);
     TRecord* Append();
     TRecord* TakeEntry(uint32_t number);
     void CheckRequired(const uint8_t* image) const;
@@ -244,9 +244,9 @@ private:
     bool AppendsRecordId(int slot) const;
     int64_t DataStart() const;
 
-    DataHeader m_header;
+    TDataHeader m_header;
     bool m_headerChanged = false;
-    std::vector<FieldDescriptor> m_fields;
+    std::vector<TFieldDescriptor> m_fields;
     TRecordCache m_cache;
     std::unique_ptr<TIndexFile> m_index;
     std::unique_ptr<TBlobFile> m_blob;
@@ -271,14 +271,14 @@ private:
 };
 
 // Keeps a record pinned for the scope.
-class RecordPin {
+class TRecordPin {
 public:
-    RecordPin(TDataFile& file, TRecord* record) : m_file(file), m_record(record) {}
-    ~RecordPin() {
+    TRecordPin(TDataFile& file, TRecord* record) : m_file(file), m_record(record) {}
+    ~TRecordPin() {
         if (m_record) m_file.Unpin(m_record);
     }
-    RecordPin(const RecordPin&) = delete;
-    RecordPin& operator=(const RecordPin&) = delete;
+    TRecordPin(const TRecordPin&) = delete;
+    TRecordPin& operator=(const TRecordPin&) = delete;
     TRecord* operator->() const { return m_record; }
     TRecord* get() const { return m_record; }
 

@@ -28,7 +28,7 @@ bool TDataFile::AppendsRecordId(int slot) const {
 }
 
 std::vector<uint8_t> TDataFile::KeyOf(int slot, const uint8_t* image) const {
-    const IndexDescriptor& index = m_index->Descriptor(slot);
+    const TIndexDescriptor& index = m_index->Descriptor(slot);
     std::vector<uint8_t> key(index.keyLength);
     BuildKey(index, m_fields, image, AppendsRecordId(slot), key.data());
     return key;
@@ -41,7 +41,7 @@ uint32_t TDataFile::NextInsertNumber() const {
 
 void TDataFile::CheckRequired(const uint8_t* image) const {
     // Blob fields get their value from the open blobs only after this check.
-    for (const FieldDescriptor& f : m_fields) {
+    for (const TFieldDescriptor& f : m_fields) {
         if (f.IsBlob()) continue;
         CheckFieldValue(f, image, FileName());
     }
@@ -51,7 +51,7 @@ void TDataFile::WriteOpenBlobsInto(uint32_t number, uint8_t* image) {
     if (!m_blob) return;
     for (const auto& [fieldNumber, firstBlock] : m_blob->WriteOpenBlobs(number)) {
         if (fieldNumber == 0 || fieldNumber > m_fields.size()) continue;
-        const FieldDescriptor& field = m_fields[fieldNumber - 1];
+        const TFieldDescriptor& field = m_fields[fieldNumber - 1];
         if (firstBlock == 0) {
             ClearField(field, image);
         } else {
@@ -85,7 +85,7 @@ uint32_t TDataFile::InsertRecord(std::vector<uint8_t>& image) {
     uint32_t oldId = 0;
     uint32_t newFreeHead = m_header.freeRecordHead;
     if (reused) {
-        RecordPin old(*this, GetRecord(number));
+        TRecordPin old(*this, GetRecord(number));
         uint32_t link = GetU32(old->image.data() + 1);
         if (old->image[0] != kRecordDeleted || link >= m_header.nextRecordNumber || link == number) {
             RaiseEngineError(err::HeaderCorrupt, {.file = FileName()});
@@ -124,7 +124,7 @@ uint32_t TDataFile::InsertRecord(std::vector<uint8_t>& image) {
         throw;
     }
 
-    RecordPin record(*this, GetRecord(number));
+    TRecordPin record(*this, GetRecord(number));
     std::memcpy(record->image.data(), image.data(), m_header.recordSize);
     m_cache.MarkDirty(record.get());
     m_header.freeRecordHead = reused ? newFreeHead : m_header.freeRecordHead;
@@ -137,7 +137,7 @@ uint32_t TDataFile::InsertRecord(std::vector<uint8_t>& image) {
 void TDataFile::UpdateRecord(uint32_t number, std::vector<uint8_t>& image) {
     if (ReadOnly()) RaiseEngineError(err::AccessDenied, {.file = FileName()});
     image.resize(ImageSize());
-    RecordPin record(*this, GetRecord(number));
+    TRecordPin record(*this, GetRecord(number));
     if (!record.get() || record->image[0] != kRecordInUse) RaiseEngineError(err::RecordNotFound, {.file = FileName()});
     std::memcpy(image.data(), record->image.data(), kRecordHeaderSize);
     CheckRequired(image.data());
@@ -180,7 +180,7 @@ void TDataFile::UpdateRecord(uint32_t number, std::vector<uint8_t>& image) {
 
 void TDataFile::DeleteRecord(uint32_t number, const std::vector<int>& slotsWithoutKey) {
     if (ReadOnly()) RaiseEngineError(err::AccessDenied, {.file = FileName()});
-    RecordPin record(*this, GetRecord(number));
+    TRecordPin record(*this, GetRecord(number));
     if (!record.get() || record->image[0] != kRecordInUse) RaiseEngineError(err::RecordNotFound, {.file = FileName()});
     const uint8_t* image = record->image.data();
 
@@ -201,7 +201,7 @@ void TDataFile::DeleteRecord(uint32_t number, const std::vector<int>& slotsWitho
     }
     if (m_blob) {
         m_blob->DropOpenBlobs();
-        for (const FieldDescriptor& f : m_fields) {
+        for (const TFieldDescriptor& f : m_fields) {
             if (!f.IsBlob() || FieldIsNull(f, image)) continue;
             uint32_t first = GetUInt32Field(f, image);
             if (first == 0) continue;

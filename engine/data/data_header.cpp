@@ -7,7 +7,7 @@
 
 namespace larch {
 
-void DataHeader::Encode(uint8_t* out) const {
+void TDataHeader::Encode(uint8_t* out) const {
     std::memset(out, 0, kDataHeaderSize);
     PutU32(out + 0, changeCount);
     PutU32(out + 4, blobBlockSize);
@@ -30,8 +30,8 @@ void DataHeader::Encode(uint8_t* out) const {
     out[113] = modifiedMarker;
 }
 
-DataHeader DataHeader::Decode(const uint8_t* in) {
-    DataHeader h;
+TDataHeader TDataHeader::Decode(const uint8_t* in) {
+    TDataHeader h;
     h.changeCount = GetU32(in + 0);
     h.blobBlockSize = GetU32(in + 4);
     h.version = in[8];

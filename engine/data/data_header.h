@@ -32,7 +32,7 @@ namespace larch {
 constexpr std::size_t kDataHeaderSize = 127;
 constexpr uint8_t kFormatVersion = 3;
 
-struct DataHeader {
+struct TDataHeader {
     uint32_t changeCount = 0;
     uint32_t blobBlockSize = 512;
     uint8_t version = kFormatVersion;
@@ -54,7 +54,7 @@ struct DataHeader {
     uint8_t modifiedMarker = 0;
 
     void Encode(uint8_t* out) const;  // writes kDataHeaderSize bytes
-    static DataHeader Decode(const uint8_t* in);
+    static TDataHeader Decode(const uint8_t* in);
 };
 
 }  // namespace larch

@@ -11,18 +11,18 @@
 
 namespace larch {
 
-class ReadScope {
+class TReadScope {
 public:
-    explicit ReadScope(TDataFile& file) : m_file(file) { m_file.BeginRead(); }
-    ~ReadScope() {
+    explicit TReadScope(TDataFile& file) : m_file(file) { m_file.BeginRead(); }
+    ~TReadScope() {
         try {
             m_file.EndRead();
         } catch (...) {
             // A lock the system will not release goes with the handle at close.
         }
     }
-    ReadScope(const ReadScope&) = delete;
-    ReadScope& operator=(const ReadScope&) = delete;
+    TReadScope(const TReadScope&) = delete;
+    TReadScope& operator=(const TReadScope&) = delete;
 
 private:
     TDataFile& m_file;
@@ -31,18 +31,18 @@ private:
 // Finish() ends the write and reports its errors; a scope left by an
 // exception aborts it quietly (rolling back what it changed), so that the
 // first error is the one raised.
-class WriteScope {
+class TWriteScope {
 public:
-    explicit WriteScope(TDataFile& file) : m_file(file) { m_file.BeginWrite(); }
-    ~WriteScope() {
+    explicit TWriteScope(TDataFile& file) : m_file(file) { m_file.BeginWrite(); }
+    ~TWriteScope() {
         if (m_open) m_file.AbortWrite();
     }
     void Finish() {
         m_open = false;
         m_file.EndWrite();
     }
-    WriteScope(const WriteScope&) = delete;
-    WriteScope& operator=(const WriteScope&) = delete;
+    TWriteScope(const TWriteScope&) = delete;
+    TWriteScope& operator=(const TWriteScope&) = delete;
 
 private:
     TDataFile& m_file;
@@ -61,12 +61,12 @@ inline void UnlockTableQuietly(TDataFile& file) noexcept {
 
 // The table lock (which covers every record lock) for the life of the scope:
 // an UPDATE or DELETE holds it from its start to its end.
-class TableLockScope {
+class TTableLockScope {
 public:
-    explicit TableLockScope(TDataFile& file) : m_file(file) { m_file.LockTable(); }
-    ~TableLockScope() { UnlockTableQuietly(m_file); }
-    TableLockScope(const TableLockScope&) = delete;
-    TableLockScope& operator=(const TableLockScope&) = delete;
+    explicit TTableLockScope(TDataFile& file) : m_file(file) { m_file.LockTable(); }
+    ~TTableLockScope() { UnlockTableQuietly(m_file); }
+    TTableLockScope(const TTableLockScope&) = delete;
+    TTableLockScope& operator=(const TTableLockScope&) = delete;
 
 private:
     TDataFile& m_file;
@@ -75,10 +75,10 @@ private:
 // Read locks held on one or more tables across many operations (a SELECT
 // WITH LOCKS, the integrity check). Release() gives them back and reports
 // its errors; a scope left without it gives them back quietly.
-class HeldReadLocks {
+class THeldReadLocks {
 public:
-    HeldReadLocks() = default;
-    ~HeldReadLocks() {
+    THeldReadLocks() = default;
+    ~THeldReadLocks() {
         for (TDataFile* file : m_files) {
             try {
                 file->ReleaseReadLock();
@@ -98,8 +98,8 @@ public:
             file->ReleaseReadLock();
         }
     }
-    HeldReadLocks(const HeldReadLocks&) = delete;
-    HeldReadLocks& operator=(const HeldReadLocks&) = delete;
+    THeldReadLocks(const THeldReadLocks&) = delete;
+    THeldReadLocks& operator=(const THeldReadLocks&) = delete;
 
 private:
     std::vector<TDataFile*> m_files;
@@ -111,9 +111,9 @@ private:
 // once at the end. Other users see the whole batch or none of it: the
 // journal guards the batch as one write, and Finish reports its errors; a
 // batch left by an exception is rolled back.
-class BatchWriteScope {
+class TBatchWriteScope {
 public:
-    explicit BatchWriteScope(TDataFile& file) : m_file(file) {
+    explicit TBatchWriteScope(TDataFile& file) : m_file(file) {
         m_file.LockTable();
         try {
             m_file.BeginWrite();
@@ -123,7 +123,7 @@ public:
         }
         m_file.SetBatch(true);
     }
-    ~BatchWriteScope() {
+    ~TBatchWriteScope() {
         if (!m_open) return;
         m_file.SetBatch(false);
         m_file.AbortWrite();
@@ -140,8 +140,8 @@ public:
         }
         m_file.UnlockTable();
     }
-    BatchWriteScope(const BatchWriteScope&) = delete;
-    BatchWriteScope& operator=(const BatchWriteScope&) = delete;
+    TBatchWriteScope(const TBatchWriteScope&) = delete;
+    TBatchWriteScope& operator=(const TBatchWriteScope&) = delete;
 
 private:
     void UnlockQuietly() noexcept { UnlockTableQuietly(m_file); }

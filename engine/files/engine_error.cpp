@@ -7,7 +7,7 @@
 namespace larch {
 namespace {
 
-constexpr CodeText kTexts[] = {
+constexpr TCodeText kTexts[] = {
     {err::BeginningOfFile, "Beginning of file encountered in data file {file}"},
     {err::EndOfFile, "End of file encountered in data file {file}"},
     {err::KeyNotFound, "Key not found in index {index} of data file {file}"},
@@ -76,7 +76,7 @@ constexpr CodeText kTexts[] = {
 
 constexpr const char* kUnknownText = "Unknown error occurred with data file {file}";
 
-std::string Substitute(std::string_view pattern, const ErrorContext& c) {
+std::string Substitute(std::string_view pattern, const TErrorContext& c) {
     std::string out;
     out.reserve(pattern.size() + c.file.size());
     for (std::size_t i = 0; i < pattern.size();) {
@@ -98,16 +98,16 @@ std::string Substitute(std::string_view pattern, const ErrorContext& c) {
 
 }  // namespace
 
-ELarchEngineError::ELarchEngineError(int code, ErrorContext context)
+ELarchEngineError::ELarchEngineError(int code, TErrorContext context)
     : hollin::EDatabaseError("Larch Engine Error # " + std::to_string(code) + " " + ErrorText(code, context)),
       m_errors{TLarchError{code, ErrorText(code, context)}},
       m_context(std::move(context)) {}
 
-std::span<const CodeText> ErrorTexts() { return kTexts; }
+std::span<const TCodeText> ErrorTexts() { return kTexts; }
 
-std::string ErrorText(int code, const ErrorContext& context) {
+std::string ErrorText(int code, const TErrorContext& context) {
     const char* pattern = kUnknownText;
-    for (const CodeText& entry : kTexts) {
+    for (const TCodeText& entry : kTexts) {
         if (entry.code == code) {
             pattern = entry.pattern;
             break;
@@ -118,7 +118,7 @@ std::string ErrorText(int code, const ErrorContext& context) {
     return text;
 }
 
-void RaiseEngineError(int code, ErrorContext context) { throw ELarchEngineError(code, std::move(context)); }
+void RaiseEngineError(int code, TErrorContext context) { throw ELarchEngineError(code, std::move(context)); }
 
 int MapOsError(int osError) {
     switch (osError) {

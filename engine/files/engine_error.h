@@ -88,7 +88,7 @@ constexpr std::size_t kMaxErrorText = 127;
 // What an error names besides its code; each text takes what it needs.
 // Raise with designated initialisers: {.file = FileName(), .field = name}.
 // (The members' own initialisers let a raise name only what it has.)
-struct ErrorContext {
+struct TErrorContext {
     std::string file{};
     std::string field{};
     std::string index{};
@@ -106,31 +106,31 @@ struct TLarchError {
 // entry; its what() is "Larch Engine Error # <code> <entry message>".
 class ELarchEngineError : public hollin::EDatabaseError {
 public:
-    ELarchEngineError(int code, ErrorContext context);
+    ELarchEngineError(int code, TErrorContext context);
 
     const std::vector<TLarchError>& Errors() const { return m_errors; }
     int ErrorCode() const { return m_errors.front().ErrorCode; }
     const std::string& EntryMessage() const { return m_errors.front().Message; }
     // The file, field, index and detail the error was raised with.
-    const ErrorContext& Context() const { return m_context; }
+    const TErrorContext& Context() const { return m_context; }
 
 private:
     std::vector<TLarchError> m_errors;
-    ErrorContext m_context;
+    TErrorContext m_context;
 };
 
 // One code's text pattern: {file} {field} {index} {detail} {oserror} stand
 // for the context's parts.
-struct CodeText {
+struct TCodeText {
     int code;
     const char* pattern;
 };
 
 // Every code's text, in code order.
-std::span<const CodeText> ErrorTexts();
+std::span<const TCodeText> ErrorTexts();
 
 // The message text of `code` for `context`, cut to kMaxErrorText characters.
-std::string ErrorText(int code, const ErrorContext& context);
+std::string ErrorText(int code, const TErrorContext& context);
 
 // Whether code says a table file is damaged (its header, records, blobs or
 // index pages): such a table can be rebuilt by RepairTable.
@@ -139,7 +139,7 @@ inline bool IsCorruptionCode(int code) {
            code == err::IndexBuffersCorrupt;
 }
 
-[[noreturn]] void RaiseEngineError(int code, ErrorContext context = {});
+[[noreturn]] void RaiseEngineError(int code, TErrorContext context = {});
 
 // Maps errno of a failed open, create or copy to an engine code.
 int MapOsError(int osError);

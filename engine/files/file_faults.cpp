@@ -19,7 +19,7 @@ FileFaultHook& Hook() {
 
 void SetFileFaultHook(FileFaultHook hook) { Hook() = std::move(hook); }
 
-int CheckFileFault(FileOp op, const std::string& path, std::size_t& count) {
+int CheckFileFault(TFileOp op, const std::string& path, std::size_t& count) {
     FileFaultHook& hook = Hook();
     return hook ? hook(op, path, count) : 0;
 }
@@ -27,7 +27,7 @@ int CheckFileFault(FileOp op, const std::string& path, std::size_t& count) {
 bool WriteThroughSeam(int fd, int64_t offset, const void* data, std::size_t count, const std::string& path,
                       uint64_t* calls) {
     std::size_t allowed = count;
-    const int fault = CheckFileFault(FileOp::Write, path, allowed);
+    const int fault = CheckFileFault(TFileOp::Write, path, allowed);
     const std::size_t target = fault != 0 ? std::min(allowed, count) : count;
     std::size_t done = 0;
     const char* in = static_cast<const char*>(data);

@@ -294,7 +294,7 @@ void TFileHandler::Fail(int code) {
 std::size_t TFileHandler::ReadAt(int64_t offset, void* buffer, std::size_t count, bool allowShort) {
     if (!IsOpen()) RaiseEngineError(err::InvalidHandle, {.file = m_fileName});
     std::size_t allowed = count;
-    if (CheckFileFault(FileOp::Read, m_fileName, allowed) != 0) Fail(err::ReadError);
+    if (CheckFileFault(TFileOp::Read, m_fileName, allowed) != 0) Fail(err::ReadError);
     std::size_t done = 0;
     char* out = static_cast<char*>(buffer);
     while (done < count) {
@@ -323,14 +323,14 @@ void TFileHandler::Truncate(int64_t length) {
     if (m_readOnly) RaiseEngineError(err::AccessDenied, {.file = m_fileName});
     if (m_journal) m_journal->BeforeTruncate(m_journalFile, length);
     std::size_t none = 0;
-    if (CheckFileFault(FileOp::Truncate, m_fileName, none) != 0) Fail(err::WriteError);
+    if (CheckFileFault(TFileOp::Truncate, m_fileName, none) != 0) Fail(err::WriteError);
     if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0) Fail(err::WriteError);
 }
 
 void TFileHandler::Flush() {
     if (!IsOpen()) return;
     std::size_t none = 0;
-    if (CheckFileFault(FileOp::Sync, m_fileName, none) != 0 || ::fdatasync(m_fd) != 0) Fail(err::WriteError);
+    if (CheckFileFault(TFileOp::Sync, m_fileName, none) != 0 || ::fdatasync(m_fd) != 0) Fail(err::WriteError);
 }
 
 bool TFileHandler::Lock(int64_t offset, int64_t length, bool shared) {

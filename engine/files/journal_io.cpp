@@ -67,7 +67,7 @@ bool Exists(const std::string& path) {
 
 void Truncate(int fd, int64_t length, const std::string& path) {
     std::size_t none = 0;
-    const int fault = CheckFileFault(FileOp::Truncate, path, none);
+    const int fault = CheckFileFault(TFileOp::Truncate, path, none);
     if (fault != 0 || ::ftruncate(fd, static_cast<off_t>(length)) != 0) RaiseEngineError(err::WriteError, {.file = path});
 }
 
@@ -274,7 +274,7 @@ void WriteAll(int fd, int64_t offset, const void* data, std::size_t count, const
 
 void Sync(int fd, const std::string& path) {
     std::size_t none = 0;
-    const int fault = CheckFileFault(FileOp::Sync, path, none);
+    const int fault = CheckFileFault(TFileOp::Sync, path, none);
     if (fault != 0 || ::fdatasync(fd) != 0) RaiseEngineError(err::WriteError, {.file = path});
 }
 

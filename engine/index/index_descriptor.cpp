@@ -8,7 +8,7 @@
 
 namespace larch {
 
-void IndexDescriptor::Encode(uint8_t* out) const {
+void TIndexDescriptor::Encode(uint8_t* out) const {
     std::memset(out, 0, kIndexDescriptorSize);
     PutShortString(out + 0, 30, name);
     PutU16(out + 31, keyLength);
@@ -23,8 +23,8 @@ void IndexDescriptor::Encode(uint8_t* out) const {
     PutU32(out + 90, freePageHead);
 }
 
-IndexDescriptor IndexDescriptor::Decode(const uint8_t* in) {
-    IndexDescriptor d;
+TIndexDescriptor TIndexDescriptor::Decode(const uint8_t* in) {
+    TIndexDescriptor d;
     d.name = GetShortString(in + 0, 30);
     d.keyLength = GetU16(in + 31);
     d.descending = in[33] != 0;
@@ -39,7 +39,7 @@ IndexDescriptor IndexDescriptor::Decode(const uint8_t* in) {
     return d;
 }
 
-uint16_t ComputeKeyLength(const IndexDescriptor& index, const std::vector<FieldDescriptor>& fields,
+uint16_t ComputeKeyLength(const TIndexDescriptor& index, const std::vector<TFieldDescriptor>& fields,
                           bool isPrimary) {
     int count = index.fieldCount > kMaxIndexFields ? kMaxIndexFields : index.fieldCount;
     uint32_t length = 0;
@@ -48,7 +48,7 @@ uint16_t ComputeKeyLength(const IndexDescriptor& index, const std::vector<FieldD
         if (number == 0 || number > fields.size()) {
             RaiseEngineError(err::InvalidIndexField, {.field = std::to_string(number), .index = index.name});
         }
-        const FieldDescriptor& field = fields[number - 1];
+        const TFieldDescriptor& field = fields[number - 1];
         if (field.IsBlob()) RaiseEngineError(err::InvalidIndexFieldType, {.field = field.name, .index = index.name});
         length += StoredWidth(field.physType, field.size) + 1u;
     }
@@ -57,8 +57,8 @@ uint16_t ComputeKeyLength(const IndexDescriptor& index, const std::vector<FieldD
     return length > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(length);
 }
 
-IndexDescriptor MakeSysDeletedDescriptor() {
-    IndexDescriptor d;
+TIndexDescriptor MakeSysDeletedDescriptor() {
+    TIndexDescriptor d;
     d.name = kSysDeletedName;
     d.keyLength = kSysDeletedKeyLength;
     return d;

@@ -41,7 +41,7 @@ constexpr const char* kSysDeletedName = "Sys Deleted";
 // Status byte plus the record ID in key encoding.
 constexpr uint16_t kSysDeletedKeyLength = 5;
 
-struct IndexDescriptor {
+struct TIndexDescriptor {
     std::string name;  // empty for the primary index
     uint16_t keyLength = 0;
     bool descending = false, caseInsensitive = false, unique = false;
@@ -53,18 +53,18 @@ struct IndexDescriptor {
 
     void Encode(uint8_t* out120) const;  // writes kIndexDescriptorSize bytes
     // Reads the bytes as they are; the index file checks the values.
-    static IndexDescriptor Decode(const uint8_t* in120);
+    static TIndexDescriptor Decode(const uint8_t* in120);
 };
 
 // Key length = sum over the key fields of (stored width + 1), plus 4 for the
 // record ID of a non-unique secondary index. Raises 10023 (naming the index)
 // for a field number that is not a field of `fields`, and 12292 for a blob
 // field in the key.
-uint16_t ComputeKeyLength(const IndexDescriptor& index, const std::vector<FieldDescriptor>& fields,
+uint16_t ComputeKeyLength(const TIndexDescriptor& index, const std::vector<TFieldDescriptor>& fields,
                           bool isPrimary);
 
 // The internal index of every index file: "Sys Deleted", key length 5, no
 // fields, no options.
-IndexDescriptor MakeSysDeletedDescriptor();
+TIndexDescriptor MakeSysDeletedDescriptor();
 
 }  // namespace larch

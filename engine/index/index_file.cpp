@@ -50,8 +50,8 @@ void TIndexFile::RaiseCorruptPage() const { RaiseEngineError(err::IndexBuffersCo
 
 void TIndexFile::SetDataFileName(const std::string& path) { m_dataFileName = path; }
 
-void TIndexFile::SetFields(const std::vector<FieldDescriptor>* fields) {
-    const std::vector<FieldDescriptor>* previous = m_fields;
+void TIndexFile::SetFields(const std::vector<TFieldDescriptor>* fields) {
+    const std::vector<TFieldDescriptor>* previous = m_fields;
     m_fields = fields;
     if (!IsOpen() || fields == nullptr) return;
     try {
@@ -62,16 +62,16 @@ void TIndexFile::SetFields(const std::vector<FieldDescriptor>* fields) {
     }
 }
 
-void TIndexFile::Create(const IndexDescriptor& primary, const std::vector<IndexDescriptor>& secondaries) {
+void TIndexFile::Create(const TIndexDescriptor& primary, const std::vector<TIndexDescriptor>& secondaries) {
     CheckClosed(true);
     if (!Exclusive()) RaiseEngineError(err::MustBeExclusive, {.file = ErrorFile()});
     if (secondaries.size() > static_cast<std::size_t>(kMaxSecondaryIndexes)) {
         RaiseEngineError(err::IndexLimits, {.file = ErrorFile()});
     }
-    std::vector<const IndexDescriptor*> checked{&primary};
-    for (const IndexDescriptor& d : secondaries) checked.push_back(&d);
+    std::vector<const TIndexDescriptor*> checked{&primary};
+    for (const TIndexDescriptor& d : secondaries) checked.push_back(&d);
     for (std::size_t i = 0; i < checked.size(); ++i) {
-        const IndexDescriptor& d = *checked[i];
+        const TIndexDescriptor& d = *checked[i];
         if (i == 0 && d.fieldCount == 0) continue;  // no primary index
         if (d.fieldCount > kMaxIndexFields) RaiseEngineError(err::IndexLimits, {.file = ErrorFile()});
         if (d.keyLength == 0 || d.keyLength > kMaxKeyLength) {
@@ -87,11 +87,11 @@ void TIndexFile::Create(const IndexDescriptor& primary, const std::vector<IndexD
     m_recordCount = 0;
     m_secondaryCount = static_cast<int>(secondaries.size());
     m_noPrimaryIndex = primary.fieldCount == 0;
-    for (IndexDescriptor& d : m_descriptors) d = IndexDescriptor{};
+    for (TIndexDescriptor& d : m_descriptors) d = TIndexDescriptor{};
     m_descriptors[kPrimarySlot] = primary;
     for (std::size_t i = 0; i < secondaries.size(); ++i) m_descriptors[i + 1] = secondaries[i];
     m_descriptors[kSysDeletedSlot] = MakeSysDeletedDescriptor();
-    for (IndexDescriptor& d : m_descriptors) d.rootPage = d.freePageHead = 0;
+    for (TIndexDescriptor& d : m_descriptors) d.rootPage = d.freePageHead = 0;
     m_headerChanged = true;  // sets the modified marker of the new header
     EncodeHeader();
     m_headerChanged = false;
@@ -106,7 +106,7 @@ void TIndexFile::Create(const IndexDescriptor& primary, const std::vector<IndexD
     SelectPrimaryFromHeader();
 }
 
-void TIndexFile::Create() { Create(IndexDescriptor{}, {}); }
+void TIndexFile::Create() { Create(TIndexDescriptor{}, {}); }
 
 void TIndexFile::Open() {
     if (IsOpen()) return;
@@ -177,13 +177,13 @@ void TIndexFile::ReadHeader() {
     if (secondaryCount > kMaxSecondaryIndexes || nextPage < kPageSize || nextPage % kPageSize != 0) {
         RaiseEngineError(err::HeaderCorrupt, {.file = ErrorFile()});
     }
-    std::array<IndexDescriptor, kIndexSlots> descriptors;
+    std::array<TIndexDescriptor, kIndexSlots> descriptors;
     for (int slot = 0; slot < kIndexSlots; ++slot) {
-        descriptors[slot] = IndexDescriptor::Decode(image.data() + kDescriptorsAt + slot * kIndexDescriptorSize);
+        descriptors[slot] = TIndexDescriptor::Decode(image.data() + kDescriptorsAt + slot * kIndexDescriptorSize);
     }
     for (int slot = 0; slot < kIndexSlots; ++slot) {
         if (!SlotUsedIn(slot, secondaryCount, noPrimary)) continue;
-        const IndexDescriptor& d = descriptors[slot];
+        const TIndexDescriptor& d = descriptors[slot];
         if (d.compression >= 1 && d.compression <= 3) RaiseEngineError(err::UnsupportedCompression, {.file = ErrorFile()});
         bool sound = d.compression == 0 && d.keyLength != 0 && d.keyLength <= kMaxKeyLength &&
                      d.fieldCount <= kMaxIndexFields && IsPageOrZero(d.rootPage, nextPage) &&
@@ -209,12 +209,12 @@ void TIndexFile::ReadHeader() {
 void TIndexFile::CheckFieldsMatch() const {
     for (int slot = 0; slot < kIndexSlots; ++slot) {
         if (!SlotUsed(slot) || slot == kSysDeletedSlot) continue;
-        const IndexDescriptor& d = m_descriptors[slot];
+        const TIndexDescriptor& d = m_descriptors[slot];
         uint32_t length = 0;
         for (int i = 0; i < d.fieldCount; ++i) {
             uint16_t number = d.fieldNumbers[i];
             if (number == 0 || number > m_fields->size()) RaiseEngineError(err::HeaderCorrupt, {.file = ErrorFile()});
-            const FieldDescriptor& field = (*m_fields)[number - 1];
+            const TFieldDescriptor& field = (*m_fields)[number - 1];
             uint8_t width = StoredWidth(field.physType, field.size);
             if (field.IsBlob() || width == 0) RaiseEngineError(err::HeaderCorrupt, {.file = ErrorFile()});
             length += width + 1u;
@@ -295,7 +295,7 @@ void TIndexFile::SetRecordCount(uint32_t count) {
     m_headerChanged = true;
 }
 
-const IndexDescriptor& TIndexFile::Descriptor(int slot) const {
+const TIndexDescriptor& TIndexFile::Descriptor(int slot) const {
     if (slot < 0 || slot >= kIndexSlots) RaiseEngineError(err::InvalidIndexName, {.file = ErrorFile()});
     return m_descriptors[slot];
 }
@@ -338,7 +338,7 @@ void TIndexFile::Empty() {
     DiscardPages();
     m_nextPageOffset = kPageSize;
     m_recordCount = 0;
-    for (IndexDescriptor& d : m_descriptors) d.rootPage = d.freePageHead = 0;
+    for (TIndexDescriptor& d : m_descriptors) d.rootPage = d.freePageHead = 0;
     m_headerChanged = true;
     m_cursor = Cursor{};
     m_hasRange = false;

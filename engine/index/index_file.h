@@ -65,7 +65,7 @@ public:
     // 10031 when open, 10253 when not exclusive, 9487 for more than 30
     // secondary indexes or more than 16 fields, 10026 for a key length of 0 or
     // above 1036, 12036 for a compression other than 0.
-    void Create(const IndexDescriptor& primary, const std::vector<IndexDescriptor>& secondaries);
+    void Create(const TIndexDescriptor& primary, const std::vector<TIndexDescriptor>& secondaries);
     // A file with no primary index and no secondary indexes.
     void Create() override;
     // Reads and checks the header and selects the primary index; nothing when
@@ -83,7 +83,7 @@ public:
 
     // The table's field descriptors, used to check the indexes at open; the
     // vector must outlive the open file. Checked at once when open (8961).
-    void SetFields(const std::vector<FieldDescriptor>* fields);
+    void SetFields(const std::vector<TFieldDescriptor>* fields);
     void SetDataFileName(const std::string& path);
     // Inside a transaction short page reads are allowed and a full cache grows.
     void SetInTransaction(bool value) { m_inTransaction = value; }
@@ -101,7 +101,7 @@ public:
     uint32_t NextPageOffset() const { return m_nextPageOffset; }
     int SecondaryCount() const { return m_secondaryCount; }
     bool NoPrimaryIndex() const { return m_noPrimaryIndex; }
-    const IndexDescriptor& Descriptor(int slot) const;
+    const TIndexDescriptor& Descriptor(int slot) const;
     // Whether `slot` holds an index: the primary (when it has fields), the
     // secondary slots in use, and "Sys Deleted".
     bool SlotUsed(int slot) const;
@@ -238,7 +238,7 @@ public:
     // exclusive (10253) and writable (11013).
     // Overwrites the name and field numbers of the index in `slot` (its key
     // layout stays) and marks the header changed.
-    void OverwriteAttributes(int slot, const IndexDescriptor& from);
+    void OverwriteAttributes(int slot, const TIndexDescriptor& from);
     // Gives the file new indexes: `indexes[0]` the primary index (no fields:
     // none), the others the secondary indexes (more than 30: 9487).
     // `sources[i]` is the used slot whose tree index i keeps, or -1 for an
@@ -249,7 +249,7 @@ public:
     // pages are written first; the primary index is selected afterwards.
     // Returns the slots that start empty, "Sys Deleted" among them when it
     // was cleared and the table keeps a primary index.
-    std::vector<int> ReplaceIndexes(const std::vector<IndexDescriptor>& indexes, const std::vector<int>& sources,
+    std::vector<int> ReplaceIndexes(const std::vector<TIndexDescriptor>& indexes, const std::vector<int>& sources,
                                     bool clearSysDeleted);
 
 private:
@@ -291,14 +291,14 @@ private:
     void SetRoot(int slot, uint32_t page);
 
     // Pages (index_pages.cpp).
-    PageRef GetPage(int slot, uint32_t offset, Expect expect);
+    TPageRef GetPage(int slot, uint32_t offset, Expect expect);
     std::unique_ptr<TPage> ReadPage(int slot, uint32_t offset);
     void WritePage(TPage& page);
     // Whether pages keep their bytes on disk (TPage::original): a shared
     // writer outside a batch, whose every write journals the pages it
     // changes (a batch journals its many pages once, read from the file).
     bool KeepsOriginals() const;
-    PageRef NewPage(int slot);
+    TPageRef NewPage(int slot);
     void FreePage(int slot, TPage& page);
     uint64_t MaxKeys(int slot) const;
     void DiscardPages();
@@ -318,8 +318,8 @@ private:
     void InsertIntoTree(int slot, const uint8_t* key, uint32_t recordNumber);
     void CheckRoomForPages(int slot, int needed);
     void RemoveFromTree(int slot, const uint8_t* key);
-    void SplitUpward(int slot, const std::vector<PathStep>& path, PageRef page);
-    void Rebalance(int slot, const std::vector<PathStep>& path, PageRef page);
+    void SplitUpward(int slot, const std::vector<PathStep>& path, TPageRef page);
+    void Rebalance(int slot, const std::vector<PathStep>& path, TPageRef page);
     void CopyLowestKeyUp(int slot, const std::vector<PathStep>& path, std::size_t level, const uint8_t* key);
     void Unlink(int slot, TPage& page);
     void AfterTreeChange(int slot);
@@ -350,10 +350,10 @@ private:
     int m_secondaryCount = 0;
     bool m_noPrimaryIndex = false;
     bool m_headerChanged = false;
-    std::array<IndexDescriptor, kIndexSlots> m_descriptors{};
+    std::array<TIndexDescriptor, kIndexSlots> m_descriptors{};
     std::array<TPageCache, kIndexSlots> m_caches{};
 
-    const std::vector<FieldDescriptor>* m_fields = nullptr;
+    const std::vector<TFieldDescriptor>* m_fields = nullptr;
     std::string m_dataFileName;
     bool m_inTransaction = false;
     std::size_t m_batchPages = 0;

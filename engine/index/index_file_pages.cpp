@@ -67,7 +67,7 @@ std::size_t TIndexFile::ReadOriginal(int64_t offset, void* buffer, std::size_t c
     return done;
 }
 
-PageRef TIndexFile::GetPage(int slot, uint32_t offset, Expect expect) {
+TPageRef TIndexFile::GetPage(int slot, uint32_t offset, Expect expect) {
     if (!IsPageOffset(offset, m_nextPageOffset)) RaiseCorruptPage();
     TPageCache& cache = m_caches[slot];
     TPage* page = cache.Find(offset);
@@ -86,13 +86,13 @@ PageRef TIndexFile::GetPage(int slot, uint32_t offset, Expect expect) {
         case Expect::Free: fits = count == 0; break;
     }
     if (!fits || page->pins >= kMaxPagePins) RaiseCorruptPage();
-    return PageRef(page);
+    return TPageRef(page);
 }
 
-PageRef TIndexFile::NewPage(int slot) {
-    IndexDescriptor& d = m_descriptors[slot];
+TPageRef TIndexFile::NewPage(int slot) {
+    TIndexDescriptor& d = m_descriptors[slot];
     if (d.freePageHead != 0) {
-        PageRef page = GetPage(slot, d.freePageHead, Expect::Free);
+        TPageRef page = GetPage(slot, d.freePageHead, Expect::Free);
         if (page->next == page->Offset()) RaiseCorruptPage();
         d.freePageHead = page->next;
         m_headerChanged = true;
@@ -108,11 +108,11 @@ PageRef TIndexFile::NewPage(int slot) {
     if (page == nullptr) RaiseCorruptPage();
     m_nextPageOffset += kPageSize;
     m_headerChanged = true;
-    return PageRef(page);
+    return TPageRef(page);
 }
 
 void TIndexFile::FreePage(int slot, TPage& page) {
-    IndexDescriptor& d = m_descriptors[slot];
+    TIndexDescriptor& d = m_descriptors[slot];
     page.Clear();
     page.prev = 0;
     page.next = d.freePageHead;

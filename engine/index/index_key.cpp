@@ -55,7 +55,7 @@ void PutExtendedKey(uint8_t* out, const uint8_t* stored) {
 }
 
 // Writes the key bytes of a value that is present.
-void PutValueKey(const FieldDescriptor& field, const uint8_t* stored, int width, bool caseInsensitive,
+void PutValueKey(const TFieldDescriptor& field, const uint8_t* stored, int width, bool caseInsensitive,
                  uint8_t* out) {
     switch (field.physType) {
         case phys::String:
@@ -81,7 +81,7 @@ void PutValueKey(const FieldDescriptor& field, const uint8_t* stored, int width,
     }
 }
 
-const FieldDescriptor& KeyField(const IndexDescriptor& index, const std::vector<FieldDescriptor>& fields,
+const TFieldDescriptor& KeyField(const TIndexDescriptor& index, const std::vector<TFieldDescriptor>& fields,
                                 int position) {
     uint16_t number = index.fieldNumbers[position];
     if (number == 0 || number > fields.size()) {
@@ -90,15 +90,15 @@ const FieldDescriptor& KeyField(const IndexDescriptor& index, const std::vector<
     return fields[number - 1];
 }
 
-int KeyFieldCount(const IndexDescriptor& index) {
+int KeyFieldCount(const TIndexDescriptor& index) {
     return index.fieldCount > kMaxIndexFields ? kMaxIndexFields : index.fieldCount;
 }
 
 // Bytes the first `count` key fields take in a key.
-std::size_t FieldsLength(const IndexDescriptor& index, const std::vector<FieldDescriptor>& fields, int count) {
+std::size_t FieldsLength(const TIndexDescriptor& index, const std::vector<TFieldDescriptor>& fields, int count) {
     std::size_t length = 0;
     for (int i = 0; i < count; ++i) {
-        const FieldDescriptor& field = KeyField(index, fields, i);
+        const TFieldDescriptor& field = KeyField(index, fields, i);
         length += StoredWidth(field.physType, field.size) + 1u;
     }
     return length;
@@ -108,7 +108,7 @@ std::size_t FieldsLength(const IndexDescriptor& index, const std::vector<FieldDe
 
 void PutKeyRecordId(uint8_t* out4, uint32_t recordId) { PutBigEndian(out4, recordId ^ 0x80000000u, 4); }
 
-void BuildKey(const IndexDescriptor& index, const std::vector<FieldDescriptor>& fields, const uint8_t* record,
+void BuildKey(const TIndexDescriptor& index, const std::vector<TFieldDescriptor>& fields, const uint8_t* record,
               bool appendRecordId, uint8_t* out) {
     int count = KeyFieldCount(index);
     std::size_t needed = FieldsLength(index, fields, count) + (appendRecordId ? 4 : 0);
@@ -116,7 +116,7 @@ void BuildKey(const IndexDescriptor& index, const std::vector<FieldDescriptor>& 
 
     uint8_t* p = out;
     for (int i = 0; i < count; ++i) {
-        const FieldDescriptor& field = KeyField(index, fields, i);
+        const TFieldDescriptor& field = KeyField(index, fields, i);
         int width = StoredWidth(field.physType, field.size);
         bool present;
         if (field.IsAutoInc()) {
@@ -141,7 +141,7 @@ void BuildKey(const IndexDescriptor& index, const std::vector<FieldDescriptor>& 
     if (appendRecordId) PutKeyRecordId(p, GetU32(record + 5));
 }
 
-void BuildPartialKey(const IndexDescriptor& index, const std::vector<FieldDescriptor>& fields,
+void BuildPartialKey(const TIndexDescriptor& index, const std::vector<TFieldDescriptor>& fields,
                      const uint8_t* record, int fieldsGiven, bool high, bool appendRecordId, uint8_t* out) {
     BuildKey(index, fields, record, appendRecordId, out);
     int count = KeyFieldCount(index);

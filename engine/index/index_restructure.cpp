@@ -14,17 +14,17 @@ constexpr std::size_t kDescriptorsAt = 14;
 
 }  // namespace
 
-void TIndexFile::OverwriteAttributes(int slot, const IndexDescriptor& from) {
+void TIndexFile::OverwriteAttributes(int slot, const TIndexDescriptor& from) {
     CheckWritable();
     if (!Exclusive()) RaiseEngineError(err::MustBeExclusive, {.file = ErrorFile()});
     if (slot != kPrimarySlot) CheckSlot(slot);
-    IndexDescriptor& d = m_descriptors[slot];
+    TIndexDescriptor& d = m_descriptors[slot];
     d.name = from.name;
     std::memcpy(d.fieldNumbers, from.fieldNumbers, sizeof d.fieldNumbers);
     m_headerChanged = true;
 }
 
-std::vector<int> TIndexFile::ReplaceIndexes(const std::vector<IndexDescriptor>& indexes,
+std::vector<int> TIndexFile::ReplaceIndexes(const std::vector<TIndexDescriptor>& indexes,
                                             const std::vector<int>& sources, bool clearSysDeleted) {
     CheckWritable();
     if (!Exclusive()) RaiseEngineError(err::MustBeExclusive, {.file = ErrorFile()});
@@ -59,14 +59,14 @@ std::vector<int> TIndexFile::ReplaceIndexes(const std::vector<IndexDescriptor>& 
                 if (depth > kMaxTreeDepth || !seen.insert(offset).second || released.count(offset)) {
                     RaiseCorruptPage();
                 }
-                PageRef page = GetPage(slot, offset, Expect::Any);
+                TPageRef page = GetPage(slot, offset, Expect::Any);
                 pages.push_back(offset);
                 if (page->IsLeaf()) continue;
                 for (int i = 0; i < page->Count(); ++i) pending.emplace_back(page->Pointer(i), depth + 1);
             }
             for (uint32_t offset = m_descriptors[slot].freePageHead; offset != 0;) {
                 if (!seen.insert(offset).second || released.count(offset)) RaiseCorruptPage();
-                PageRef page = GetPage(slot, offset, Expect::Free);
+                TPageRef page = GetPage(slot, offset, Expect::Free);
                 pages.push_back(offset);
                 offset = page->next;
             }
@@ -82,7 +82,7 @@ std::vector<int> TIndexFile::ReplaceIndexes(const std::vector<IndexDescriptor>& 
     DiscardPages();
 
     const bool noPrimary = indexes[0].fieldCount == 0;
-    std::array<IndexDescriptor, kIndexSlots> next{};
+    std::array<TIndexDescriptor, kIndexSlots> next{};
     std::vector<int> empty;
     for (std::size_t i = 0; i < indexes.size(); ++i) {
         next[i] = indexes[i];

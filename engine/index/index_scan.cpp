@@ -26,13 +26,13 @@ void TIndexFile::ForEachRecordAt(int slot, uint32_t first, uint32_t last, const 
     int index = at.index;
     // Leaf by leaf; the position bound ends the walk even when links are bad.
     for (;;) {
-        PageRef page = GetPage(slot, leaf, Expect::TreeLeaf);
+        TPageRef page = GetPage(slot, leaf, Expect::TreeLeaf);
         for (int i = index; i < page->Count(); ++i) {
             visit(page->Pointer(i));
             if (position++ == last) return;
         }
         if (page->next == 0) RaiseCorruptPage();  // fewer keys than the counts say
-        PageRef next = GetPage(slot, page->next, Expect::Leaf);
+        TPageRef next = GetPage(slot, page->next, Expect::Leaf);
         if (next->prev != leaf) RaiseCorruptPage();
         leaf = page->next;
         index = 0;

@@ -13,7 +13,7 @@ namespace larch {
 uint32_t TIndexFile::Descend(int slot, const uint8_t* key, bool upper, std::vector<PathStep>* path,
                              uint64_t* before) {
     uint32_t offset = m_descriptors[slot].rootPage;
-    PageRef page = GetPage(slot, offset, Expect::Root);
+    TPageRef page = GetPage(slot, offset, Expect::Root);
     *before = 0;
     for (int depth = 0; !page->IsLeaf(); ++depth) {
         if (depth >= kMaxTreeDepth) RaiseCorruptPage();
@@ -35,7 +35,7 @@ bool TIndexFile::FindExactAt(int slot, const uint8_t* key, Location* at, uint32_
     if (m_descriptors[slot].rootPage == 0) return false;
     uint64_t before = 0;
     uint32_t leaf = Descend(slot, key, true, nullptr, &before);
-    PageRef page = GetPage(slot, leaf, Expect::Any);
+    TPageRef page = GetPage(slot, leaf, Expect::Any);
     int index = page->Bound(key, true) - 1;
     if (index < 0 || CompareKeys(page->Key(index), key, KeyLengthOf(slot)) != 0) return false;
     if (at != nullptr) *at = Location{leaf, index, static_cast<uint32_t>(before + index + 1)};
@@ -48,7 +48,7 @@ uint32_t TIndexFile::CountLess(int slot, const uint8_t* key, Location* at) {
     if (m_descriptors[slot].rootPage == 0) return 0;
     uint64_t before = 0;
     uint32_t leaf = Descend(slot, key, false, nullptr, &before);
-    PageRef page = GetPage(slot, leaf, Expect::Any);
+    TPageRef page = GetPage(slot, leaf, Expect::Any);
     int index = page->Bound(key, false);
     uint32_t less = static_cast<uint32_t>(before + index);
     if (at != nullptr) {
@@ -56,7 +56,7 @@ uint32_t TIndexFile::CountLess(int slot, const uint8_t* key, Location* at) {
         if (index < page->Count()) {
             *at = Location{leaf, index, less + 1};
         } else if (page->next != 0) {
-            PageRef next = GetPage(slot, page->next, Expect::Leaf);
+            TPageRef next = GetPage(slot, page->next, Expect::Leaf);
             if (next->prev != leaf) RaiseCorruptPage();
             *at = Location{page->next, 0, less + 1};
         }
@@ -68,14 +68,14 @@ uint32_t TIndexFile::CountLessOrEqual(int slot, const uint8_t* key) {
     if (m_descriptors[slot].rootPage == 0) return 0;
     uint64_t before = 0;
     uint32_t leaf = Descend(slot, key, true, nullptr, &before);
-    PageRef page = GetPage(slot, leaf, Expect::Any);
+    TPageRef page = GetPage(slot, leaf, Expect::Any);
     return static_cast<uint32_t>(before + page->Bound(key, true));
 }
 
 TIndexFile::Location TIndexFile::LocateByPosition(int slot, uint32_t position) {
     uint32_t offset = m_descriptors[slot].rootPage;
     if (offset == 0 || position == 0) RaiseCorruptPage();
-    PageRef page = GetPage(slot, offset, Expect::Root);
+    TPageRef page = GetPage(slot, offset, Expect::Root);
     uint64_t remaining = position;
     for (int depth = 0; !page->IsLeaf(); ++depth) {
         if (depth >= kMaxTreeDepth) RaiseCorruptPage();
@@ -95,7 +95,7 @@ TIndexFile::Location TIndexFile::LocateByPosition(int slot, uint32_t position) {
 }
 
 bool TIndexFile::StepNext(int slot, Location& at) {
-    PageRef page = GetPage(slot, at.leaf, Expect::TreeLeaf);
+    TPageRef page = GetPage(slot, at.leaf, Expect::TreeLeaf);
     if (at.index >= page->Count()) RaiseCorruptPage();
     if (at.index + 1 < page->Count()) {
         ++at.index;
@@ -103,14 +103,14 @@ bool TIndexFile::StepNext(int slot, Location& at) {
         return true;
     }
     if (page->next == 0) return false;
-    PageRef next = GetPage(slot, page->next, Expect::Leaf);
+    TPageRef next = GetPage(slot, page->next, Expect::Leaf);
     if (next->prev != at.leaf) RaiseCorruptPage();
     at = Location{page->next, 0, at.position + 1};
     return true;
 }
 
 bool TIndexFile::StepPrior(int slot, Location& at) {
-    PageRef page = GetPage(slot, at.leaf, Expect::TreeLeaf);
+    TPageRef page = GetPage(slot, at.leaf, Expect::TreeLeaf);
     if (at.index >= page->Count()) RaiseCorruptPage();
     if (at.index > 0) {
         --at.index;
@@ -118,14 +118,14 @@ bool TIndexFile::StepPrior(int slot, Location& at) {
         return true;
     }
     if (page->prev == 0 || at.position <= 1) return false;
-    PageRef prior = GetPage(slot, page->prev, Expect::Leaf);
+    TPageRef prior = GetPage(slot, page->prev, Expect::Leaf);
     if (prior->next != at.leaf) RaiseCorruptPage();
     at = Location{page->prev, prior->Count() - 1, at.position - 1};
     return true;
 }
 
 void TIndexFile::ReadEntry(int slot, const Location& at, std::vector<uint8_t>* key, uint32_t* recordNumber) {
-    PageRef page = GetPage(slot, at.leaf, Expect::TreeLeaf);
+    TPageRef page = GetPage(slot, at.leaf, Expect::TreeLeaf);
     if (at.index < 0 || at.index >= page->Count()) RaiseCorruptPage();
     if (key != nullptr) key->assign(page->Key(at.index), page->Key(at.index) + KeyLengthOf(slot));
     if (recordNumber != nullptr) *recordNumber = page->Pointer(at.index);
@@ -159,7 +159,7 @@ int TIndexFile::TreeDepth(int slot) {
     CheckSlot(slot);
     uint32_t offset = m_descriptors[slot].rootPage;
     if (offset == 0) return 0;
-    PageRef page = GetPage(slot, offset, Expect::Root);
+    TPageRef page = GetPage(slot, offset, Expect::Root);
     int depth = 1;
     while (!page->IsLeaf()) {
         if (depth > kMaxTreeDepth) RaiseCorruptPage();

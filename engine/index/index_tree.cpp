@@ -38,7 +38,7 @@ void TIndexFile::InsertIntoTree(int slot, const uint8_t* key, uint32_t recordNum
     const uint16_t k = KeyLengthOf(slot);
     if (m_descriptors[slot].rootPage == 0) {
         CheckRoomForPages(slot, 1);
-        PageRef root = NewPage(slot);
+        TPageRef root = NewPage(slot);
         root->type = pagetype::RootLeaf;
         root->Clear();
         root->Insert(0, key, recordNumber, 1);
@@ -52,7 +52,7 @@ void TIndexFile::InsertIntoTree(int slot, const uint8_t* key, uint32_t recordNum
         // Pages the splits will take: the full pages from the leaf up, and a
         // new root when the root splits too.
         int needed = 0;
-        PageRef page = GetPage(slot, leafOffset, Expect::Any);
+        TPageRef page = GetPage(slot, leafOffset, Expect::Any);
         bool splits = page->Count() >= page->Capacity();
         for (std::size_t level = path.size(); splits;) {
             ++needed;
@@ -71,12 +71,12 @@ void TIndexFile::InsertIntoTree(int slot, const uint8_t* key, uint32_t recordNum
     // becomes the key of its first entry, which keeps parent keys equal to
     // their child's lowest key all the way down.
     for (const PathStep& step : path) {
-        PageRef page = GetPage(slot, step.page, Expect::Any);
+        TPageRef page = GetPage(slot, step.page, Expect::Any);
         page->SetSubtreeCount(step.entry, page->SubtreeCount(step.entry) + 1);
         if (step.entry == 0 && CompareKeys(key, page->Key(0), k) < 0) page->SetKey(0, key);
         page->dirty = true;
     }
-    PageRef leaf = GetPage(slot, leafOffset, Expect::Any);
+    TPageRef leaf = GetPage(slot, leafOffset, Expect::Any);
     int index = leaf->Bound(key, true);  // after any equal keys
     leaf->Insert(index, key, recordNumber, 1);
     leaf->dirty = true;
@@ -97,7 +97,7 @@ void TIndexFile::CheckRoomForPages(int slot, int needed) {
     }
 }
 
-void TIndexFile::SplitUpward(int slot, const std::vector<PathStep>& path, PageRef page) {
+void TIndexFile::SplitUpward(int slot, const std::vector<PathStep>& path, TPageRef page) {
     std::size_t level = path.size();  // depth of `page`
     while (page->Count() > page->Capacity()) {
         const bool wasRoot = page->IsRoot();
@@ -106,14 +106,14 @@ void TIndexFile::SplitUpward(int slot, const std::vector<PathStep>& path, PageRe
 
         // The old page keeps the first n - n/2 entries, the new one the rest,
         // linked in after the old one.
-        PageRef fresh = NewPage(slot);
+        TPageRef fresh = NewPage(slot);
         fresh->Clear();
         page->type = fresh->type = leaf ? pagetype::Leaf : pagetype::Interior;
         page->MoveTailTo(n - n / 2, *fresh);
         fresh->prev = page->Offset();
         fresh->next = page->next;
         if (page->next != 0) {
-            PageRef after = GetPage(slot, page->next, Expect::Any);
+            TPageRef after = GetPage(slot, page->next, Expect::Any);
             after->prev = fresh->Offset();
             after->dirty = true;
         }
@@ -121,7 +121,7 @@ void TIndexFile::SplitUpward(int slot, const std::vector<PathStep>& path, PageRe
         page->dirty = fresh->dirty = true;
 
         if (wasRoot) {
-            PageRef root = NewPage(slot);
+            TPageRef root = NewPage(slot);
             root->Clear();
             root->type = pagetype::RootInterior;
             root->Insert(0, page->Key(0), page->Offset(), static_cast<uint32_t>(page->Total()));
@@ -131,7 +131,7 @@ void TIndexFile::SplitUpward(int slot, const std::vector<PathStep>& path, PageRe
         }
         if (level == 0) RaiseCorruptPage();  // a page above the root
         const PathStep& step = path[--level];
-        PageRef parent = GetPage(slot, step.page, Expect::Any);
+        TPageRef parent = GetPage(slot, step.page, Expect::Any);
         parent->SetSubtreeCount(step.entry, static_cast<uint32_t>(page->Total()));
         parent->Insert(step.entry + 1, fresh->Key(0), fresh->Offset(), static_cast<uint32_t>(fresh->Total()));
         parent->dirty = true;
@@ -148,18 +148,18 @@ void TIndexFile::RemoveFromTree(int slot, const uint8_t* key) {
     uint32_t leafOffset = Descend(slot, key, true, &path, &before);
     int index = -1;
     {
-        PageRef leaf = GetPage(slot, leafOffset, Expect::Any);
+        TPageRef leaf = GetPage(slot, leafOffset, Expect::Any);
         int upper = leaf->Bound(key, true);
         if (upper == 0 || CompareKeys(leaf->Key(upper - 1), key, k) != 0) missing();
         index = upper - 1;
     }
 
     for (const PathStep& step : path) {
-        PageRef page = GetPage(slot, step.page, Expect::Any);
+        TPageRef page = GetPage(slot, step.page, Expect::Any);
         page->SetSubtreeCount(step.entry, page->SubtreeCount(step.entry) - 1);
         page->dirty = true;
     }
-    PageRef leaf = GetPage(slot, leafOffset, Expect::Any);
+    TPageRef leaf = GetPage(slot, leafOffset, Expect::Any);
     leaf->Remove(index);
     leaf->dirty = true;
     if (index == 0 && leaf->Count() > 0) {
@@ -174,7 +174,7 @@ void TIndexFile::CopyLowestKeyUp(int slot, const std::vector<PathStep>& path, st
     // `level` is the depth of the page whose lowest key is now `key`.
     while (level > 0) {
         const PathStep& step = path[--level];
-        PageRef parent = GetPage(slot, step.page, Expect::Any);
+        TPageRef parent = GetPage(slot, step.page, Expect::Any);
         parent->SetKey(step.entry, key);
         parent->dirty = true;
         if (step.entry != 0) break;
@@ -183,18 +183,18 @@ void TIndexFile::CopyLowestKeyUp(int slot, const std::vector<PathStep>& path, st
 
 void TIndexFile::Unlink(int slot, TPage& page) {
     if (page.prev != 0) {
-        PageRef before = GetPage(slot, page.prev, Expect::Any);
+        TPageRef before = GetPage(slot, page.prev, Expect::Any);
         before->next = page.next;
         before->dirty = true;
     }
     if (page.next != 0) {
-        PageRef after = GetPage(slot, page.next, Expect::Any);
+        TPageRef after = GetPage(slot, page.next, Expect::Any);
         after->prev = page.prev;
         after->dirty = true;
     }
 }
 
-void TIndexFile::Rebalance(int slot, const std::vector<PathStep>& path, PageRef page) {
+void TIndexFile::Rebalance(int slot, const std::vector<PathStep>& path, TPageRef page) {
     const uint16_t k = KeyLengthOf(slot);
     std::size_t level = path.size();  // depth of `page`
     for (;;) {
@@ -207,7 +207,7 @@ void TIndexFile::Rebalance(int slot, const std::vector<PathStep>& path, PageRef 
                 // A root with one child hands the root over to it.
                 uint32_t child = page->Pointer(0);
                 FreePage(slot, *page);
-                PageRef newRoot = GetPage(slot, child, Expect::Any);
+                TPageRef newRoot = GetPage(slot, child, Expect::Any);
                 newRoot->type = newRoot->IsLeaf() ? pagetype::RootLeaf : pagetype::RootInterior;
                 newRoot->prev = newRoot->next = 0;
                 newRoot->dirty = true;
@@ -220,7 +220,7 @@ void TIndexFile::Rebalance(int slot, const std::vector<PathStep>& path, PageRef 
 
         if (level == 0) RaiseCorruptPage();
         const PathStep& step = path[--level];
-        PageRef parent = GetPage(slot, step.page, Expect::Any);
+        TPageRef parent = GetPage(slot, step.page, Expect::Any);
         if (step.entry >= parent->Count()) RaiseCorruptPage();
         if (parent->Count() == 1) {
             // No neighbour under this parent (possible with the longest keys,
@@ -237,7 +237,7 @@ void TIndexFile::Rebalance(int slot, const std::vector<PathStep>& path, PageRef 
         const int pageEntry = step.entry;
         const int leftEntry = pageEntry == 0 ? 0 : pageEntry - 1;
         const int rightEntry = leftEntry + 1;
-        PageRef other = GetPage(slot, parent->Pointer(pageEntry == 0 ? rightEntry : leftEntry), Expect::Child);
+        TPageRef other = GetPage(slot, parent->Pointer(pageEntry == 0 ? rightEntry : leftEntry), Expect::Child);
         TPage& left = pageEntry == 0 ? *page : *other;
         TPage& right = pageEntry == 0 ? *other : *page;
         if (other->IsLeaf() != page->IsLeaf() || left.next != right.Offset() || right.prev != left.Offset() ||
@@ -253,7 +253,7 @@ void TIndexFile::Rebalance(int slot, const std::vector<PathStep>& path, PageRef 
             right.MoveTailTo(0, left);
             left.next = right.next;
             if (right.next != 0) {
-                PageRef after = GetPage(slot, right.next, Expect::Any);
+                TPageRef after = GetPage(slot, right.next, Expect::Any);
                 after->prev = left.Offset();
                 after->dirty = true;
             }

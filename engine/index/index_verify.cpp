@@ -70,7 +70,7 @@ bool TIndexFile::VerifyPage(int slot, uint32_t offset, int depth, const uint8_t*
     std::vector<uint32_t> pointers, counts;
     VerifyState::PageInfo info;
     try {
-        PageRef page = GetPage(slot, offset, Expect::Any);
+        TPageRef page = GetPage(slot, offset, Expect::Any);
         type = page->type;
         count = page->Count();
         capacity = page->Capacity();
@@ -179,7 +179,7 @@ void TIndexFile::VerifyFreeList(int slot, VerifyState& state) {
             return;
         }
         try {
-            PageRef page = GetPage(slot, offset, Expect::Any);
+            TPageRef page = GetPage(slot, offset, Expect::Any);
             if (page->Count() != 0) state.Report(name + " holds entries");
             offset = page->next;
         } catch (const ELarchEngineError& e) {

@@ -1,5 +1,5 @@
 // The page cache of one index: the most recently used pages first, with pin
-// counts, and PageRef, the handle that keeps a page pinned while it is used.
+// counts, and TPageRef, the handle that keeps a page pinned while it is used.
 #pragma once
 
 #include <cstddef>
@@ -59,13 +59,13 @@ private:
 
 // Pins a page for as long as the handle lives. The caller checks the pin
 // limit (kMaxPagePins) before making one.
-class PageRef {
+class TPageRef {
 public:
-    PageRef() = default;
-    explicit PageRef(TPage* page) : m_page(page) { ++m_page->pins; }
-    ~PageRef() { Release(); }
-    PageRef(PageRef&& other) noexcept : m_page(other.m_page) { other.m_page = nullptr; }
-    PageRef& operator=(PageRef&& other) noexcept {
+    TPageRef() = default;
+    explicit TPageRef(TPage* page) : m_page(page) { ++m_page->pins; }
+    ~TPageRef() { Release(); }
+    TPageRef(TPageRef&& other) noexcept : m_page(other.m_page) { other.m_page = nullptr; }
+    TPageRef& operator=(TPageRef&& other) noexcept {
         if (this != &other) {
             Release();
             m_page = other.m_page;
@@ -73,8 +73,8 @@ public:
         }
         return *this;
     }
-    PageRef(const PageRef&) = delete;
-    PageRef& operator=(const PageRef&) = delete;
+    TPageRef(const TPageRef&) = delete;
+    TPageRef& operator=(const TPageRef&) = delete;
 
     TPage* operator->() const { return m_page; }
     TPage& operator*() const { return *m_page; }

@@ -28,7 +28,7 @@ uint8_t StoredWidth(uint8_t physType, uint8_t size) {
     }
 }
 
-void FieldDescriptor::Encode(uint8_t* out) const {
+void TFieldDescriptor::Encode(uint8_t* out) const {
     std::memset(out, 0, kFieldDescriptorSize);
     PutU16(out + 0, number);
     PutShortString(out + 2, 30, name);
@@ -49,8 +49,8 @@ void FieldDescriptor::Encode(uint8_t* out) const {
     PutShortString(out + 248, 255, expression);
 }
 
-FieldDescriptor FieldDescriptor::Decode(const uint8_t* in) {
-    FieldDescriptor d;
+TFieldDescriptor TFieldDescriptor::Decode(const uint8_t* in) {
+    TFieldDescriptor d;
     d.number = GetU16(in + 0);
     d.name = GetShortString(in + 2, 30);
     d.description = GetShortString(in + 33, 50);

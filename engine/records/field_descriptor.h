@@ -62,7 +62,7 @@ constexpr uint8_t AutoInc = 29;
 // null-flag byte); 0 for an unknown type.
 uint8_t StoredWidth(uint8_t physType, uint8_t size);
 
-struct FieldDescriptor {
+struct TFieldDescriptor {
     uint16_t number = 0;
     std::string name;
     std::string description;
@@ -84,7 +84,7 @@ struct FieldDescriptor {
     bool IsBlob() const { return physType == phys::Blob; }
 
     void Encode(uint8_t* out) const;  // writes kFieldDescriptorSize bytes
-    static FieldDescriptor Decode(const uint8_t* in);
+    static TFieldDescriptor Decode(const uint8_t* in);
 };
 
 }  // namespace larch

@@ -5,7 +5,7 @@ namespace larch {
 
 using namespace hollin;
 
-PhysicalType PhysicalTypeOf(TFieldType fieldType) {
+TPhysicalType PhysicalTypeOf(TFieldType fieldType) {
     switch (fieldType) {
         case ftString: return {phys::String, 0};
         case ftSmallint: return {phys::Int16, 0};
@@ -67,10 +67,10 @@ bool ValidFieldSize(TFieldType fieldType, int size) {
     }
 }
 
-FieldDescriptor DescriptorFor(const std::string& name, TFieldType fieldType, int size, bool required,
+TFieldDescriptor DescriptorFor(const std::string& name, TFieldType fieldType, int size, bool required,
                               uint16_t number) {
-    FieldDescriptor d;
-    PhysicalType physical = PhysicalTypeOf(fieldType);
+    TFieldDescriptor d;
+    TPhysicalType physical = PhysicalTypeOf(fieldType);
     d.number = number;
     d.name = name.substr(0, 30);
     d.physType = physical.type;

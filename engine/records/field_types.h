@@ -10,14 +10,14 @@
 
 namespace larch {
 
-struct PhysicalType {
+struct TPhysicalType {
     uint8_t type = 0;
     uint8_t subType = 0;
 };
 
 // The physical type of a field type; type 0 for a type the engine does not
 // offer.
-PhysicalType PhysicalTypeOf(hollin::TFieldType fieldType);
+TPhysicalType PhysicalTypeOf(hollin::TFieldType fieldType);
 
 // The field type of a stored field: blob fields by their subtype, type 13 as
 // ftInteger; ftUnknown for type 14 and unknown codes.
@@ -30,7 +30,7 @@ bool ValidFieldSize(hollin::TFieldType fieldType, int size);
 // A descriptor for a field of the component layer (number, name, types and
 // size in the right descriptor byte); widths and offsets are left to the
 // record layout.
-FieldDescriptor DescriptorFor(const std::string& name, hollin::TFieldType fieldType, int size, bool required,
+TFieldDescriptor DescriptorFor(const std::string& name, hollin::TFieldType fieldType, int size, bool required,
                               uint16_t number);
 
 }  // namespace larch

@@ -38,7 +38,7 @@ double StoredDouble(const uint8_t* p) { return GetF64(p); }
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> ParseFieldValue(const FieldDescriptor& field, const std::string& raw,
+std::optional<std::vector<uint8_t>> ParseFieldValue(const TFieldDescriptor& field, const std::string& raw,
                                                     bool allowKeywords) {
     std::vector<uint8_t> out(field.width, 0);
     std::string text = field.physType == phys::String ? raw : std::string(hollin::Trim(raw, hollin::kSpaces));
@@ -111,7 +111,7 @@ std::optional<std::vector<uint8_t>> ParseFieldValue(const FieldDescriptor& field
     }
 }
 
-int CompareFieldValues(const FieldDescriptor& field, const uint8_t* a, const uint8_t* b) {
+int CompareFieldValues(const TFieldDescriptor& field, const uint8_t* a, const uint8_t* b) {
     auto order = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
     switch (field.physType) {
         case phys::String: return order(std::strncmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b), field.width), 0);
@@ -134,8 +134,8 @@ int CompareFieldValues(const FieldDescriptor& field, const uint8_t* a, const uin
     }
 }
 
-void ApplyFieldDefaults(const std::vector<FieldDescriptor>& fields, uint8_t* image) {
-    for (const FieldDescriptor& f : fields) {
+void ApplyFieldDefaults(const std::vector<TFieldDescriptor>& fields, uint8_t* image) {
+    for (const TFieldDescriptor& f : fields) {
         if (f.defaultValue.empty() || f.IsAutoInc() || f.IsBlob()) continue;
         auto bytes = ParseFieldValue(f, f.defaultValue, true);
         if (!bytes) continue;
@@ -144,7 +144,7 @@ void ApplyFieldDefaults(const std::vector<FieldDescriptor>& fields, uint8_t* ima
     }
 }
 
-void CheckFieldValue(const FieldDescriptor& f, const uint8_t* image, const std::string& file) {
+void CheckFieldValue(const TFieldDescriptor& f, const uint8_t* image, const std::string& file) {
     if (FieldIsNull(f, image)) {
         if (f.required) RaiseEngineError(err::ValueRequired, {.file = file, .field = f.name});
         return;

@@ -27,22 +27,22 @@ uint32_t RecordId(const uint8_t* image);
 void SetRecordId(uint8_t* image, uint32_t id);
 
 // An AutoInc field is never null.
-bool FieldIsNull(const FieldDescriptor& field, const uint8_t* image);
+bool FieldIsNull(const TFieldDescriptor& field, const uint8_t* image);
 // The field's stored bytes (the record ID for an AutoInc field).
-const uint8_t* FieldBytes(const FieldDescriptor& field, const uint8_t* image);
-uint8_t* FieldBytes(const FieldDescriptor& field, uint8_t* image);
+const uint8_t* FieldBytes(const TFieldDescriptor& field, const uint8_t* image);
+uint8_t* FieldBytes(const TFieldDescriptor& field, uint8_t* image);
 // Null: flag and bytes zero. Has no effect on an AutoInc field.
-void ClearField(const FieldDescriptor& field, uint8_t* image);
+void ClearField(const TFieldDescriptor& field, uint8_t* image);
 // Copies `field.width` bytes and sets the flag (not for AutoInc fields).
-void SetFieldBytes(const FieldDescriptor& field, uint8_t* image, const uint8_t* bytes);
+void SetFieldBytes(const TFieldDescriptor& field, uint8_t* image, const uint8_t* bytes);
 
 // A string is written with at most size characters and without trailing
 // blanks; what remains empty is stored as null.
-void SetStringField(const FieldDescriptor& field, uint8_t* image, const std::string& text);
-std::string GetStringField(const FieldDescriptor& field, const uint8_t* image);
-void SetInt32Field(const FieldDescriptor& field, uint8_t* image, int32_t value);
-int32_t GetInt32Field(const FieldDescriptor& field, const uint8_t* image);
-void SetUInt32Field(const FieldDescriptor& field, uint8_t* image, uint32_t value);
-uint32_t GetUInt32Field(const FieldDescriptor& field, const uint8_t* image);
+void SetStringField(const TFieldDescriptor& field, uint8_t* image, const std::string& text);
+std::string GetStringField(const TFieldDescriptor& field, const uint8_t* image);
+void SetInt32Field(const TFieldDescriptor& field, uint8_t* image, int32_t value);
+int32_t GetInt32Field(const TFieldDescriptor& field, const uint8_t* image);
+void SetUInt32Field(const TFieldDescriptor& field, uint8_t* image, uint32_t value);
+uint32_t GetUInt32Field(const TFieldDescriptor& field, const uint8_t* image);
 
 }  // namespace larch

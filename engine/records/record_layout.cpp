@@ -5,10 +5,10 @@
 
 namespace larch {
 
-uint32_t AssignRecordLayout(std::vector<FieldDescriptor>& fields) {
+uint32_t AssignRecordLayout(std::vector<TFieldDescriptor>& fields) {
     uint32_t offset = kRecordHeaderSize;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        FieldDescriptor& f = fields[i];
+        TFieldDescriptor& f = fields[i];
         f.width = StoredWidth(f.physType, f.size);
         if (f.IsAutoInc()) {
             f.offset = kRecordIdOffset;
@@ -20,10 +20,10 @@ uint32_t AssignRecordLayout(std::vector<FieldDescriptor>& fields) {
     return offset;
 }
 
-bool RecordLayoutMatches(const std::vector<FieldDescriptor>& fields, uint32_t recordSize) {
+bool RecordLayoutMatches(const std::vector<TFieldDescriptor>& fields, uint32_t recordSize) {
     uint32_t offset = kRecordHeaderSize;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        const FieldDescriptor& f = fields[i];
+        const TFieldDescriptor& f = fields[i];
         if (f.number != i + 1) return false;
         uint8_t width = StoredWidth(f.physType, f.size);
         if (width == 0 || width != f.width) return false;

@@ -53,7 +53,7 @@ std::optional<int64_t> PowerOfTen(int exponent) {
     return result;
 }
 
-Value Read(const FieldDescriptor& f, const uint8_t* image, const std::vector<uint8_t>& blob) {
+Value Read(const TFieldDescriptor& f, const uint8_t* image, const std::vector<uint8_t>& blob) {
     Value v;
     if (f.IsBlob()) {
         if (!blob.empty()) {
@@ -305,7 +305,7 @@ std::optional<double> DateTimeOf(const Value& v) {
     }
 }
 
-bool WriteInteger(const FieldDescriptor& to, uint8_t* target, const Value& v) {
+bool WriteInteger(const TFieldDescriptor& to, uint8_t* target, const Value& v) {
     auto value = IntegerOf(v);
     if (!value) return false;
     int64_t low = 0, high = 0;
@@ -326,7 +326,7 @@ bool WriteInteger(const FieldDescriptor& to, uint8_t* target, const Value& v) {
     return true;
 }
 
-bool WriteBytes(const FieldDescriptor& to, uint8_t* target, const Value& v) {
+bool WriteBytes(const TFieldDescriptor& to, uint8_t* target, const Value& v) {
     if (v.kind != Value::Bytes && v.kind != Value::Text) return false;
     std::string data = v.text;
     while (data.size() > to.width && data.back() == '\0') data.pop_back();  // padding of fixed bytes
@@ -337,7 +337,7 @@ bool WriteBytes(const FieldDescriptor& to, uint8_t* target, const Value& v) {
     return true;
 }
 
-bool WriteString(const FieldDescriptor& to, uint8_t* target, const Value& v) {
+bool WriteString(const TFieldDescriptor& to, uint8_t* target, const Value& v) {
     auto text = TextOf(v);
     if (!text || text->find('\0') != std::string::npos) return false;
     std::size_t end = text->find_last_not_of(' ');
@@ -347,7 +347,7 @@ bool WriteString(const FieldDescriptor& to, uint8_t* target, const Value& v) {
     return true;
 }
 
-bool WriteConverted(const FieldDescriptor& to, uint8_t* target, const Value& v, std::vector<uint8_t>& targetBlob) {
+bool WriteConverted(const TFieldDescriptor& to, uint8_t* target, const Value& v, std::vector<uint8_t>& targetBlob) {
     uint8_t bytes[8] = {};
     switch (to.physType) {
         case phys::String: return WriteString(to, target, v);
@@ -413,8 +413,8 @@ bool WriteConverted(const FieldDescriptor& to, uint8_t* target, const Value& v, 
 
 }  // namespace
 
-bool ConvertField(const FieldDescriptor& from, const uint8_t* source, const std::vector<uint8_t>& sourceBlob,
-                  const FieldDescriptor& to, uint8_t* target, std::vector<uint8_t>& targetBlob) {
+bool ConvertField(const TFieldDescriptor& from, const uint8_t* source, const std::vector<uint8_t>& sourceBlob,
+                  const TFieldDescriptor& to, uint8_t* target, std::vector<uint8_t>& targetBlob) {
     targetBlob.clear();
     if (from.IsAutoInc() && to.IsAutoInc()) return true;  // the record ID travels with the record
     const bool plain = !from.IsBlob() && !from.IsAutoInc() && !to.IsAutoInc();

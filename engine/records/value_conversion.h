@@ -25,7 +25,7 @@ namespace larch {
 // dates, "TRUE"/"FALSE" for Booleans); numbers widen and narrow freely
 // within range. A value of the same physical type, width and scale is copied
 // as it is.
-bool ConvertField(const FieldDescriptor& from, const uint8_t* source, const std::vector<uint8_t>& sourceBlob,
-                  const FieldDescriptor& to, uint8_t* target, std::vector<uint8_t>& targetBlob);
+bool ConvertField(const TFieldDescriptor& from, const uint8_t* source, const std::vector<uint8_t>& sourceBlob,
+                  const TFieldDescriptor& to, uint8_t* target, std::vector<uint8_t>& targetBlob);
 
 }  // namespace larch

@@ -15,50 +15,50 @@ namespace larch::restructure {
 
 // Passes losses to the handler until it asks not to be asked again, and
 // remembers a stop.
-class LossReporter {
+class TLossReporter {
 public:
-    explicit LossReporter(const RestructureHandlers& handlers) : m_handlers(handlers) {}
+    explicit TLossReporter(const TRestructureHandlers& handlers) : m_handlers(handlers) {}
     // Returns false when the handler stopped the restructure.
     bool Report(int cause, const std::string& name);
     bool Stopped() const { return m_stopped; }
 
 private:
-    const RestructureHandlers& m_handlers;
+    const TRestructureHandlers& m_handlers;
     bool m_dontAsk = false;
     bool m_stopped = false;
 };
 
 // onProgress(slot, slot / slots * 100 rounded), when set.
-void ReportProgress(const RestructureHandlers& handlers, uint32_t slot, uint32_t slots);
+void ReportProgress(const TRestructureHandlers& handlers, uint32_t slot, uint32_t slots);
 
 // The table's descriptors with the attributes of `def` laid over them
 // (number, name, subtype, description, required, minimum, maximum, default).
-std::vector<FieldDescriptor> FieldsWithNewAttributes(const std::vector<FieldDescriptor>& old,
-                                                     const TableDefinition& def);
+std::vector<TFieldDescriptor> FieldsWithNewAttributes(const std::vector<TFieldDescriptor>& old,
+                                                     const TTableDefinition& def);
 // Stores the index names and field numbers and the header's description,
 // password and settings in the open table (written when it is closed).
-void StoreTableAttributes(TDataFile& table, const TableDefinition& def, const TableSettings& settings);
+void StoreTableAttributes(TDataFile& table, const TTableDefinition& def, const TTableSettings& settings);
 // Writes the field descriptors into the open table's data file, as part of
 // the write its close completes.
-void WriteFieldDescriptors(TDataFile& table, const std::vector<FieldDescriptor>& fields);
+void WriteFieldDescriptors(TDataFile& table, const std::vector<TFieldDescriptor>& fields);
 
 // Index rebuild (table_index_rebuild.cpp). `table` is open exclusively and
 // is closed on return.
-void RebuildIndexes(std::unique_ptr<TDataFile> table, const TableDefinition& def, const TableSettings& settings,
-                    bool deleteOldFiles, const RestructureHandlers& handlers, const TableFileOptions& options);
+void RebuildIndexes(std::unique_ptr<TDataFile> table, const TTableDefinition& def, const TTableSettings& settings,
+                    bool deleteOldFiles, const TRestructureHandlers& handlers, const TTableFileOptions& options);
 
 // Full rebuild (table_rebuild.cpp). `table` is open exclusively and is
 // closed on return.
-void RebuildTable(std::unique_ptr<TDataFile> table, const TableDefinition& def, const TableSettings& settings,
-                  bool deleteOldFiles, const RestructureHandlers& handlers, const std::string& privateDir,
-                  const TableFileOptions& options);
+void RebuildTable(std::unique_ptr<TDataFile> table, const TTableDefinition& def, const TTableSettings& settings,
+                  bool deleteOldFiles, const TRestructureHandlers& handlers, const std::string& privateDir,
+                  const TTableFileOptions& options);
 
 // The three files of a table.
-struct TableFiles {
+struct TTableFiles {
     std::string data, index, blob;
 };
-TableFiles FilesOf(const std::string& dataPath);
-void DeleteTableQuietly(const TableFiles& files) noexcept;
+TTableFiles FilesOf(const std::string& dataPath);
+void DeleteTableQuietly(const TTableFiles& files) noexcept;
 // In `privateDir` (else the current folder): the first five digits of the
 // thread's number, then a counter from 0, with ".DAT"; the first name whose
 // data file does not exist.
@@ -67,7 +67,7 @@ std::string TemporaryTablePath(const std::string& privateDir);
 // their backup names (".DBK", ".IBK", ".BBK") or, with `deleteOldFiles`, to
 // names deleted at the end. Journaled: a crash at any step leaves the old
 // table, a failure rolls back before it propagates.
-void SwapInNewTable(const TableFiles& old, const TableFiles& fresh, bool deleteOldFiles);
+void SwapInNewTable(const TTableFiles& old, const TTableFiles& fresh, bool deleteOldFiles);
 
 // Files by name: the spelling on disk is found ignoring case.
 bool FileExists(const std::string& path);

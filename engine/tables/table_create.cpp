@@ -6,10 +6,10 @@
 
 namespace larch {
 
-TableSettings CreateTableSettings() { return TableSettings{}; }
+TTableSettings CreateTableSettings() { return TTableSettings{}; }
 
-TableSettings SettingsOfTable(const DataHeader& header) {
-    TableSettings settings;
+TTableSettings SettingsOfTable(const TDataHeader& header) {
+    TTableSettings settings;
     settings.language = header.language;
     settings.sublanguage = header.sublanguage;
     settings.settingOne = header.settingOne;
@@ -19,7 +19,7 @@ TableSettings SettingsOfTable(const DataHeader& header) {
     return settings;
 }
 
-void PrepareExclusive(TDataFile& file, const std::string& dataPath, const TableFileOptions& options) {
+void PrepareExclusive(TDataFile& file, const std::string& dataPath, const TTableFileOptions& options) {
     file.SetExclusive(true);
     file.SetReadOnly(false);
     file.SetWriteThrough(options.forceBufferFlush);
@@ -29,18 +29,18 @@ void PrepareExclusive(TDataFile& file, const std::string& dataPath, const TableF
 }
 
 void CreateTableFiles(const std::string& dataPath, const hollin::TFieldDefs& fieldDefs, const TIndexDefs& indexDefs,
-                      const TableFileOptions& options) {
+                      const TTableFileOptions& options) {
     TDataFile file;
     PrepareExclusive(file, dataPath, options);
     if (!file.Exclusive()) RaiseEngineError(err::MustBeExclusive, {.file = file.FileName()});
     if (file.ReadOnly()) RaiseEngineError(err::AccessDenied, {.file = file.FileName()});
-    const TableSettings settings = CreateTableSettings();
-    TableDefinition def = BuildCreateDefinition(fieldDefs, indexDefs);
+    const TTableSettings settings = CreateTableSettings();
+    TTableDefinition def = BuildCreateDefinition(fieldDefs, indexDefs);
     ValidateDefinition(def, settings, file.FileName());
     file.CreateTable(def.FieldsByPosition(), def.Primary(), def.Secondaries(), settings);
 }
 
-void EmptyTableFiles(const std::string& dataPath, const TableFileOptions& options) {
+void EmptyTableFiles(const std::string& dataPath, const TTableFileOptions& options) {
     TDataFile file;
     PrepareExclusive(file, dataPath, options);
     file.Open();

@@ -11,7 +11,7 @@
 namespace larch {
 
 // How the table's files are opened by these operations (besides exclusive).
-struct TableFileOptions {
+struct TTableFileOptions {
     bool forceBufferFlush = false;  // every write goes through to the disk
     uint8_t lockRetryCount = 15;
     uint16_t lockWaitTime = 100;
@@ -19,10 +19,10 @@ struct TableFileOptions {
 
 // The settings CreateTable fixes: language 0, sublanguage 0, setting one 1,
 // setting two 0, not encrypted, no password, no description, 512-byte blocks.
-TableSettings CreateTableSettings();
+TTableSettings CreateTableSettings();
 // The settings an existing table keeps, as its data header holds them
 // (language, sublanguage, the two settings, description, blob block size).
-TableSettings SettingsOfTable(const DataHeader& header);
+TTableSettings SettingsOfTable(const TDataHeader& header);
 
 // Writes a new table at `dataPath` (its ".DAT" name through
 // MakeTableFileName; index ".IDX" and blob ".BLB" beside it), replacing any
@@ -33,16 +33,16 @@ TableSettings SettingsOfTable(const DataHeader& header);
 // files were created fails, they are deleted again. File errors: the mapped
 // codes (11013 when the data file cannot be replaced).
 void CreateTableFiles(const std::string& dataPath, const hollin::TFieldDefs& fieldDefs, const TIndexDefs& indexDefs,
-                      const TableFileOptions& options);
+                      const TTableFileOptions& options);
 
 // Opens the closed table exclusively, deletes every record (data file cut to
 // header and descriptors, index file to its 4096-byte header, blob file to
 // its 512-byte header; the next record gets ID 1) and closes it. 11013 when
 // another handle or process has the table open, or when the files are
 // read-only; 11010 when the table does not exist.
-void EmptyTableFiles(const std::string& dataPath, const TableFileOptions& options);
+void EmptyTableFiles(const std::string& dataPath, const TTableFileOptions& options);
 
 // Sets a data file handler up for exclusive, writable use of `dataPath`.
-void PrepareExclusive(TDataFile& file, const std::string& dataPath, const TableFileOptions& options);
+void PrepareExclusive(TDataFile& file, const std::string& dataPath, const TTableFileOptions& options);
 
 }  // namespace larch

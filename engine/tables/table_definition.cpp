@@ -25,10 +25,10 @@ constexpr uint32_t kMaxRecordSize = 65535;
 constexpr int kMaxSize = 250;
 constexpr int kMaxBcdScale = 8;
 
-FieldDescriptor FieldFrom(const std::string& name, hollin::TFieldType type, int size, bool required,
+TFieldDescriptor FieldFrom(const std::string& name, hollin::TFieldType type, int size, bool required,
                           uint16_t number) {
-    FieldDescriptor d;
-    PhysicalType physical = PhysicalTypeOf(type);
+    TFieldDescriptor d;
+    TPhysicalType physical = PhysicalTypeOf(type);
     d.number = number;
     d.name = name;  // trimmed and cut by the validation
     d.physType = physical.type;
@@ -45,10 +45,10 @@ FieldDescriptor FieldFrom(const std::string& name, hollin::TFieldType type, int 
 
 // Field numbers are positions; a name that is no field gives 0 and is
 // remembered in `unknown` (or raised, when `raiseUnknown`).
-IndexDescriptor IndexFrom(const std::string& name, const std::string& fieldList, TIndexOptions options,
-                          uint8_t compression, bool primary, const std::vector<FieldDescriptor>& fields,
+TIndexDescriptor IndexFrom(const std::string& name, const std::string& fieldList, TIndexOptions options,
+                          uint8_t compression, bool primary, const std::vector<TFieldDescriptor>& fields,
                           bool raiseUnknown, std::string& unknown) {
-    IndexDescriptor d;
+    TIndexDescriptor d;
     d.name = primary ? std::string() : std::string(hollin::Trim(name, hollin::kSpaces).substr(0, kMaxNameLength));
     d.descending = (options & ixDescending) != 0;
     if (d.descending) {
@@ -76,10 +76,10 @@ bool SizedType(uint8_t physType) {
     return physType == phys::String || physType == phys::Bytes || physType == phys::VarBytes;
 }
 
-void CheckFields(TableDefinition& def, const std::string& file) {
+void CheckFields(TTableDefinition& def, const std::string& file) {
     std::set<uint16_t> numbers;
     for (std::size_t i = 0; i < def.fields.size(); ++i) {
-        FieldDescriptor& f = def.fields[i];
+        TFieldDescriptor& f = def.fields[i];
         const std::string given = f.name;
         f.name = std::string(hollin::Trim(f.name, hollin::kSpaces).substr(0, kMaxNameLength));
         if (f.name.empty() || !StartsWithLetter(f.name)) RaiseEngineError(err::InvalidFieldName, {.file = file, .field = given});
@@ -109,9 +109,9 @@ void CheckFields(TableDefinition& def, const std::string& file) {
     def.recordSize = AssignRecordLayout(def.fields);
 }
 
-void CheckIndexes(TableDefinition& def, const std::string& file) {
+void CheckIndexes(TTableDefinition& def, const std::string& file) {
     for (std::size_t slot = 0; slot < def.indexes.size(); ++slot) {
-        IndexDescriptor& d = def.indexes[slot];
+        TIndexDescriptor& d = def.indexes[slot];
         const bool primary = slot == 0;
         const std::string display = primary ? std::string("Primary") : d.name;
         if (primary && d.fieldCount == 0) {
@@ -130,7 +130,7 @@ void CheckIndexes(TableDefinition& def, const std::string& file) {
             if (number == 0 || number > def.fields.size()) {
                 RaiseEngineError(err::InvalidIndexField, {.file = file, .field = std::to_string(number), .index = display});
             }
-            const FieldDescriptor& f = def.fields[number - 1];
+            const TFieldDescriptor& f = def.fields[number - 1];
             if (f.IsBlob() && !hasBlob) {
                 hasBlob = true;
                 blobName = f.name;
@@ -161,14 +161,14 @@ bool StartsWithLetter(const std::string& name) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 129 && c <= 254);
 }
 
-std::vector<FieldDescriptor> TableDefinition::FieldsByPosition() const {
-    std::vector<FieldDescriptor> numbered = fields;
+std::vector<TFieldDescriptor> TTableDefinition::FieldsByPosition() const {
+    std::vector<TFieldDescriptor> numbered = fields;
     for (std::size_t i = 0; i < numbered.size(); ++i) numbered[i].number = static_cast<uint16_t>(i + 1);
     return numbered;
 }
 
-TableDefinition BuildCreateDefinition(const hollin::TFieldDefs& fieldDefs, const TIndexDefs& indexDefs) {
-    TableDefinition def;
+TTableDefinition BuildCreateDefinition(const hollin::TFieldDefs& fieldDefs, const TIndexDefs& indexDefs) {
+    TTableDefinition def;
     for (int i = 0; i < fieldDefs.Count(); ++i) {
         const hollin::TFieldDef& f = fieldDefs[i];
         def.fields.push_back(FieldFrom(f.Name(), f.DataType(), f.Size(), f.Required(), static_cast<uint16_t>(i + 1)));
@@ -181,19 +181,19 @@ TableDefinition BuildCreateDefinition(const hollin::TFieldDefs& fieldDefs, const
             const TIndexDef& x = indexDefs[i];
             def.indexes.push_back(IndexFrom(x.Name, x.Fields, x.Options, 0, i == 0, def.fields, false, unknown));
         } else {
-            def.indexes.push_back(IndexDescriptor{});  // no primary index
+            def.indexes.push_back(TIndexDescriptor{});  // no primary index
         }
         def.unknownFields.push_back(unknown);
     }
     return def;
 }
 
-TableDefinition BuildRestructureDefinition(const TRestructureFieldDefs& fieldDefs,
+TTableDefinition BuildRestructureDefinition(const TRestructureFieldDefs& fieldDefs,
                                            const TRestructureIndexDefs& indexDefs) {
-    TableDefinition def;
+    TTableDefinition def;
     for (int i = 0; i < fieldDefs.Count(); ++i) {
         const TRestructureFieldDef& x = fieldDefs[i];
-        FieldDescriptor f = FieldFrom(x.Name, x.DataType, x.Size, x.Required, x.FieldNumber);
+        TFieldDescriptor f = FieldFrom(x.Name, x.DataType, x.Size, x.Required, x.FieldNumber);
         f.defaultValue = x.DefaultValue.substr(0, kMaxTextLength);
         f.minimum = x.MinValue.substr(0, kMaxTextLength);
         f.maximum = x.MaxValue.substr(0, kMaxTextLength);
@@ -209,14 +209,14 @@ TableDefinition BuildRestructureDefinition(const TRestructureFieldDefs& fieldDef
             def.indexes.push_back(
                 IndexFrom(x.Name, x.Fields, x.Options, x.Compression, i == 0, def.fields, true, unknown));
         } else {
-            def.indexes.push_back(IndexDescriptor{});
+            def.indexes.push_back(TIndexDescriptor{});
         }
         def.unknownFields.push_back(unknown);
     }
     return def;
 }
 
-void ValidateDefinition(TableDefinition& def, const TableSettings& settings, const std::string& file) {
+void ValidateDefinition(TTableDefinition& def, const TTableSettings& settings, const std::string& file) {
     if (settings.encrypted && (settings.password.empty() || settings.password.size() > kMaxPasswordLength)) {
         RaiseEngineError(err::InvalidPassword, {.file = file});
     }
@@ -229,7 +229,7 @@ void ValidateDefinition(TableDefinition& def, const TableSettings& settings, con
     CheckFields(def, file);
     CheckIndexes(def, file);
     int blobFields = 0;
-    for (const FieldDescriptor& f : def.fields) blobFields += f.IsBlob() ? 1 : 0;
+    for (const TFieldDescriptor& f : def.fields) blobFields += f.IsBlob() ? 1 : 0;
     if (blobFields > kMaxBlobFields) RaiseEngineError(err::BlobFieldsOrBlockSize, {.file = file});
     if (def.recordSize > kMaxRecordSize) RaiseEngineError(err::RecordSizeExceeded, {.file = file});
 }

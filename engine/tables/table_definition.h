@@ -14,37 +14,37 @@
 
 namespace larch {
 
-struct TableDefinition {
+struct TTableDefinition {
     // One descriptor per field definition, in list order. `number` is the
     // field number the definition gives (the position for CreateTable).
     // ValidateDefinition trims the names and assigns widths and offsets.
-    std::vector<FieldDescriptor> fields;
+    std::vector<TFieldDescriptor> fields;
     // The sizes as given: the descriptor byte cannot hold every wrong size.
     std::vector<int> givenSizes;
     // Slot 0 the primary index (no fields: the table has none), then the
     // secondary indexes. Field numbers are positions in `fields` (1-based);
     // ValidateDefinition sets the key lengths.
-    std::vector<IndexDescriptor> indexes;
+    std::vector<TIndexDescriptor> indexes;
     // Per index, the first field name that named no field (CreateTable).
     std::vector<std::string> unknownFields;
     uint32_t recordSize = 0;  // set by ValidateDefinition
 
-    const IndexDescriptor& Primary() const { return indexes.front(); }
-    std::vector<IndexDescriptor> Secondaries() const { return {indexes.begin() + 1, indexes.end()}; }
+    const TIndexDescriptor& Primary() const { return indexes.front(); }
+    std::vector<TIndexDescriptor> Secondaries() const { return {indexes.begin() + 1, indexes.end()}; }
     // The descriptors numbered by their position, as the new table stores them.
-    std::vector<FieldDescriptor> FieldsByPosition() const;
+    std::vector<TFieldDescriptor> FieldsByPosition() const;
 };
 
 // Descriptors from CreateTable's lists. The first index definition is the
 // primary index (its name cleared); with no index definition the table has
 // no primary index. At most 16 field names of an index are taken.
-TableDefinition BuildCreateDefinition(const hollin::TFieldDefs& fieldDefs, const TIndexDefs& indexDefs);
+TTableDefinition BuildCreateDefinition(const hollin::TFieldDefs& fieldDefs, const TIndexDefs& indexDefs);
 
 // Descriptors from the restructure lists, with defaults, minimum, maximum and
 // description (each cut to 50 characters) and compression. An index field
 // name that is no field definition raises "Field '%s' not found"
 // (hollin::EDatabaseError).
-TableDefinition BuildRestructureDefinition(const TRestructureFieldDefs& fieldDefs,
+TTableDefinition BuildRestructureDefinition(const TRestructureFieldDefs& fieldDefs,
                                            const TRestructureIndexDefs& indexDefs);
 
 // The checks of table creation, in this order, naming `file`:
@@ -65,7 +65,7 @@ TableDefinition BuildRestructureDefinition(const TRestructureFieldDefs& fieldDef
 //   in the key; 12036 a compression other than 0 (not supported);
 //   9498 more than 32 blob fields; 9477 a record size above 65535.
 // Fills in names, widths, offsets, key lengths and the record size.
-void ValidateDefinition(TableDefinition& definition, const TableSettings& settings, const std::string& file);
+void ValidateDefinition(TTableDefinition& definition, const TTableSettings& settings, const std::string& file);
 
 // Whether a name starts as the engine requires: A-Z, a-z or a byte 129-254.
 bool StartsWithLetter(const std::string& name);

@@ -11,7 +11,7 @@
 namespace larch::restructure {
 namespace {
 
-bool SameKeyLayout(const IndexDescriptor& a, const IndexDescriptor& b) {
+bool SameKeyLayout(const TIndexDescriptor& a, const TIndexDescriptor& b) {
     if (a.keyLength != b.keyLength || a.fieldCount != b.fieldCount || a.descending != b.descending ||
         a.caseInsensitive != b.caseInsensitive || a.unique != b.unique || a.compression != b.compression) {
         return false;
@@ -29,7 +29,7 @@ struct IndexPlan {
 
 // An index keeps its tree when an old index of its name (the primary index
 // for the primary) has the same key layout; every other index is built anew.
-IndexPlan PlanIndexes(TIndexFile& index, const TableDefinition& def) {
+IndexPlan PlanIndexes(TIndexFile& index, const TTableDefinition& def) {
     IndexPlan plan;
     plan.sources.assign(def.indexes.size(), -1);
     const bool newHasPrimary = def.indexes[0].fieldCount > 0;
@@ -52,21 +52,21 @@ struct BuildOutcome {
 
 // Inserts the keys of every record into the indexes in `slots`. A record
 // with a key already present is reported and gets no key in any of them.
-BuildOutcome BuildKeys(TDataFile& table, const std::vector<int>& slots, const RestructureHandlers& handlers) {
+BuildOutcome BuildKeys(TDataFile& table, const std::vector<int>& slots, const TRestructureHandlers& handlers) {
     TIndexFile& index = table.Index();
     const bool sysDeleted = std::find(slots.begin(), slots.end(), kSysDeletedSlot) != slots.end();
     std::vector<int> keySlots;
     for (int slot : slots) {
         if (slot != kSysDeletedSlot) keySlots.push_back(slot);
     }
-    LossReporter losses(handlers);
+    TLossReporter losses(handlers);
     BuildOutcome outcome;
     std::vector<std::vector<uint8_t>> keys(keySlots.size());
     const uint32_t last = table.Header().nextRecordNumber - 1;
     for (uint32_t number = 1; number <= last; ++number) {
         std::vector<uint8_t> image;
         {
-            RecordPin record(table, table.GetRecord(number));
+            TRecordPin record(table, table.GetRecord(number));
             image = record->image;
         }
         const bool inUse = image[0] == kRecordInUse;
@@ -114,8 +114,8 @@ void AbandonQuietly(TDataFile& table) noexcept {
 
 }  // namespace
 
-void RebuildIndexes(std::unique_ptr<TDataFile> table, const TableDefinition& def, const TableSettings& settings,
-                    bool deleteOldFiles, const RestructureHandlers& handlers, const TableFileOptions& /*options*/) {
+void RebuildIndexes(std::unique_ptr<TDataFile> table, const TTableDefinition& def, const TTableSettings& settings,
+                    bool deleteOldFiles, const TRestructureHandlers& handlers, const TTableFileOptions& /*options*/) {
     const std::string path = table->FileName();
     const std::string indexCopy = MakeTableFileName(path, ".IBK");
 

@@ -22,7 +22,7 @@ namespace {
 constexpr unsigned kMaxTemporaryNames = 100000;
 
 // For every old field, the position of the new field continuing it, or -1.
-std::vector<int> MapFields(const std::vector<FieldDescriptor>& old, const TableDefinition& def) {
+std::vector<int> MapFields(const std::vector<TFieldDescriptor>& old, const TTableDefinition& def) {
     std::vector<int> map(old.size(), -1);
     for (std::size_t j = 0; j < old.size(); ++j) {
         for (std::size_t i = 0; i < def.fields.size(); ++i) {
@@ -34,7 +34,7 @@ std::vector<int> MapFields(const std::vector<FieldDescriptor>& old, const TableD
 
 class RecordCopier {
 public:
-    RecordCopier(TDataFile& source, TDataFile& target, const TableDefinition& def, const RestructureHandlers& handlers)
+    RecordCopier(TDataFile& source, TDataFile& target, const TTableDefinition& def, const TRestructureHandlers& handlers)
         : m_source(source), m_target(target), m_map(MapFields(source.Fields(), def)), m_losses(handlers),
           m_handlers(handlers) {}
 
@@ -44,7 +44,7 @@ public:
         for (uint32_t number = 1; number <= last; ++number) {
             std::vector<uint8_t> image;
             {
-                RecordPin record(m_source, m_source.GetRecord(number));
+                TRecordPin record(m_source, m_source.GetRecord(number));
                 image = record->image;
             }
             if (image[0] == kRecordInUse && !Copy(number, image)) return false;
@@ -59,12 +59,12 @@ private:
     // False when the handler stopped the rebuild; a record that cannot be
     // posted is reported and left out.
     bool Copy(uint32_t number, const std::vector<uint8_t>& image) {
-        const std::vector<FieldDescriptor>& oldFields = m_source.Fields();
-        const std::vector<FieldDescriptor>& newFields = m_target.Fields();
+        const std::vector<TFieldDescriptor>& oldFields = m_source.Fields();
+        const std::vector<TFieldDescriptor>& newFields = m_target.Fields();
         std::vector<uint8_t> out(m_target.ImageSize(), 0);
         std::vector<PendingBlob> blobs;
         for (std::size_t j = 0; j < oldFields.size(); ++j) {
-            const FieldDescriptor& from = oldFields[j];
+            const TFieldDescriptor& from = oldFields[j];
             if (m_map[j] < 0) {
                 // The record ID stays with the record even without its field.
                 if (from.IsAutoInc() || FieldIsNull(from, image.data())) continue;
@@ -80,7 +80,7 @@ private:
                     continue;
                 }
             }
-            const FieldDescriptor& to = newFields[static_cast<std::size_t>(m_map[j])];
+            const TFieldDescriptor& to = newFields[static_cast<std::size_t>(m_map[j])];
             std::vector<uint8_t> blob;
             if (!ConvertField(from, image.data(), value, to, out.data(), blob)) {
                 if (!m_losses.Report(dlNotConvertible, from.name)) return false;
@@ -91,7 +91,7 @@ private:
 
         // The checks of a Post, field by field, before anything is written.
         for (std::size_t i = 0; i < newFields.size(); ++i) {
-            const FieldDescriptor& f = newFields[i];
+            const TFieldDescriptor& f = newFields[i];
             bool hasBlob = false;
             for (const PendingBlob& b : blobs) hasBlob = hasBlob || b.first == i;
             if (hasBlob) continue;  // written below; a blob has no limits
@@ -123,7 +123,7 @@ private:
                 code != err::AboveMaximum) {
                 throw;
             }
-            const ErrorContext& context = e.Context();
+            const TErrorContext& context = e.Context();
             for (const auto& [position, first] : written) m_target.Blob()->FreeChain(first, slot);
             if (code == err::DuplicateKey) return m_losses.Report(dlKeyViolation, context.index);
             return m_losses.Report(dlValidation, context.field);
@@ -134,17 +134,17 @@ private:
     TDataFile& m_source;
     TDataFile& m_target;
     std::vector<int> m_map;
-    LossReporter m_losses;
-    const RestructureHandlers& m_handlers;
+    TLossReporter m_losses;
+    const TRestructureHandlers& m_handlers;
 };
 
 }  // namespace
 
-TableFiles FilesOf(const std::string& dataPath) {
+TTableFiles FilesOf(const std::string& dataPath) {
     return {dataPath, MakeTableFileName(dataPath, ".IDX"), MakeTableFileName(dataPath, ".BLB")};
 }
 
-void DeleteTableQuietly(const TableFiles& files) noexcept {
+void DeleteTableQuietly(const TTableFiles& files) noexcept {
     DeleteQuietly(files.data);
     DeleteQuietly(files.index);
     DeleteQuietly(files.blob);
@@ -192,7 +192,7 @@ std::vector<std::unique_ptr<TFileHandler>> HoldExclusively(const std::vector<TTa
 // deleted at the end), then the new files to the table's names. A swap
 // journal written first lets a crash at any step end in the old table; a
 // failure here rolls back through the same journal.
-void SwapInNewTable(const TableFiles& old, const TableFiles& fresh, bool deleteOldFiles) {
+void SwapInNewTable(const TTableFiles& old, const TTableFiles& fresh, bool deleteOldFiles) {
     const std::string oldNames[3] = {old.data, old.index, old.blob};
     const std::string newNames[3] = {fresh.data, fresh.index, fresh.blob};
     const char* backup[3] = {".DBK", ".IBK", ".BBK"};
@@ -236,11 +236,11 @@ void SwapInNewTable(const TableFiles& old, const TableFiles& fresh, bool deleteO
 }
 
 
-void RebuildTable(std::unique_ptr<TDataFile> table, const TableDefinition& def, const TableSettings& settings,
-                  bool deleteOldFiles, const RestructureHandlers& handlers, const std::string& privateDir,
-                  const TableFileOptions& options) {
-    const TableFiles old = FilesOf(table->FileName());
-    const TableFiles fresh = FilesOf(TemporaryTablePath(privateDir));
+void RebuildTable(std::unique_ptr<TDataFile> table, const TTableDefinition& def, const TTableSettings& settings,
+                  bool deleteOldFiles, const TRestructureHandlers& handlers, const std::string& privateDir,
+                  const TTableFileOptions& options) {
+    const TTableFiles old = FilesOf(table->FileName());
+    const TTableFiles fresh = FilesOf(TemporaryTablePath(privateDir));
     {
         // CreateTable deletes what it wrote when it fails.
         TDataFile creator;

@@ -16,30 +16,30 @@
 namespace larch {
 namespace {
 
-using restructure::TableFiles;
+using restructure::TTableFiles;
 
 constexpr uint32_t kMaxFields = 1024;
 constexpr int kMaxLinesPerKind = 20;  // further losses of a kind are only counted
 
 struct SourceTable {
-    DataHeader header;
-    std::vector<FieldDescriptor> fields;
+    TDataHeader header;
+    std::vector<TFieldDescriptor> fields;
     uint32_t records = 0;
-    IndexDescriptor primary;
-    std::vector<IndexDescriptor> secondaries;
+    TIndexDescriptor primary;
+    std::vector<TIndexDescriptor> secondaries;
     std::unique_ptr<TBlobFile> blob;
 };
 
-void Note(RepairReport& report, const std::string& line) { report.lines.push_back(line); }
+void Note(TRepairReport& report, const std::string& line) { report.lines.push_back(line); }
 
 // The header and the field descriptors, which a repair cannot do without.
-void ReadDataHeader(TFileHandler& data, SourceTable& source, RepairReport& report) {
+void ReadDataHeader(TFileHandler& data, SourceTable& source, TRepairReport& report) {
     const int64_t size = data.Size();
     uint8_t raw[kDataHeaderSize];
     if (size < static_cast<int64_t>(kDataHeaderSize)) RaiseEngineError(err::HeaderCorrupt, {.file = data.FileName()});
     data.ReadAt(0, raw, sizeof raw);
-    DataHeader& h = source.header;
-    h = DataHeader::Decode(raw);
+    TDataHeader& h = source.header;
+    h = TDataHeader::Decode(raw);
     if (h.version != kFormatVersion) RaiseEngineError(err::WrongVersion, {.file = data.FileName()});
     if (h.language != 0) RaiseEngineError(err::LanguageDriver, {.file = data.FileName()});
     if (h.encrypted) RaiseEngineError(err::PasswordRequired, {.file = data.FileName()});
@@ -52,7 +52,7 @@ void ReadDataHeader(TFileHandler& data, SourceTable& source, RepairReport& repor
     }
     uint32_t blobFields = 0;
     for (uint32_t i = 0; i < h.fieldCount; ++i) {
-        source.fields.push_back(FieldDescriptor::Decode(raw_fields.data() + i * kFieldDescriptorSize));
+        source.fields.push_back(TFieldDescriptor::Decode(raw_fields.data() + i * kFieldDescriptorSize));
         if (source.fields.back().IsBlob()) ++blobFields;
     }
     if (!RecordLayoutMatches(source.fields, h.recordSize) || blobFields != h.blobFieldCount) {
@@ -72,7 +72,7 @@ void ReadDataHeader(TFileHandler& data, SourceTable& source, RepairReport& repor
 }
 
 // The index definitions from the index file's header.
-void ReadIndexDefinitions(const std::string& path, SourceTable& source, RepairReport& report) {
+void ReadIndexDefinitions(const std::string& path, SourceTable& source, TRepairReport& report) {
     TIndexFile index;
     index.SetExclusive(true);
     index.SetReadOnly(true);
@@ -86,16 +86,16 @@ void ReadIndexDefinitions(const std::string& path, SourceTable& source, RepairRe
         index.Close();
     } catch (const ELarchEngineError&) {
         index.Close();
-        source.primary = IndexDescriptor{};
+        source.primary = TIndexDescriptor{};
         source.secondaries.clear();
         Note(report, "The index file's header could not be read: the repaired table has no indexes; "
                      "define them again with a restructure.");
     }
     source.primary.rootPage = source.primary.freePageHead = 0;
-    for (IndexDescriptor& d : source.secondaries) d.rootPage = d.freePageHead = 0;
+    for (TIndexDescriptor& d : source.secondaries) d.rootPage = d.freePageHead = 0;
 }
 
-void OpenBlobs(const std::string& path, SourceTable& source, RepairReport& report) {
+void OpenBlobs(const std::string& path, SourceTable& source, TRepairReport& report) {
     if (source.header.blobFieldCount == 0) return;
     source.blob = std::make_unique<TBlobFile>();
     source.blob->SetExclusive(true);
@@ -112,7 +112,7 @@ void OpenBlobs(const std::string& path, SourceTable& source, RepairReport& repor
 
 class Copier {
 public:
-    Copier(TFileHandler& data, SourceTable& source, TDataFile& target, RepairReport& report)
+    Copier(TFileHandler& data, SourceTable& source, TDataFile& target, TRepairReport& report)
         : m_data(data), m_source(source), m_target(target), m_report(report) {}
 
     void CopyAll() {
@@ -151,7 +151,7 @@ public:
         if (strange > 0) {
             Note(m_report, std::to_string(strange) + " record slots were neither in use nor deleted; they were dropped.");
         }
-        DataHeader& header = m_target.MutableHeader();
+        TDataHeader& header = m_target.MutableHeader();
         const uint32_t sourceLast = ValidId(m_source.header.lastRecordId) ? m_source.header.lastRecordId : 0;
         header.lastRecordId = std::max({sourceLast, m_highestId, m_freeId});
     }
@@ -180,8 +180,8 @@ private:
 
     void Copy(uint32_t number, std::vector<uint8_t>& image) {
         // Blobs whose chains are whole and owned by this record come along.
-        std::vector<std::pair<const FieldDescriptor*, std::vector<uint8_t>>> blobs;
-        for (const FieldDescriptor& field : m_source.fields) {
+        std::vector<std::pair<const TFieldDescriptor*, std::vector<uint8_t>>> blobs;
+        for (const TFieldDescriptor& field : m_source.fields) {
             if (!field.IsBlob() || FieldIsNull(field, image.data())) continue;
             const uint32_t first = GetUInt32Field(field, image.data());
             std::vector<uint8_t> value;
@@ -227,7 +227,7 @@ private:
     TFileHandler& m_data;
     SourceTable& m_source;
     TDataFile& m_target;
-    RepairReport& m_report;
+    TRepairReport& m_report;
     uint32_t m_highestId = 0;
     uint32_t m_freeId = 0;  // the highest record ID found, then the last one given out
     std::set<uint32_t> m_usedIds;    // the IDs of the records copied
@@ -235,7 +235,7 @@ private:
     int m_blobLines = 0, m_recordLines = 0, m_idLines = 0;
 };
 
-void KeepCopies(const TableFiles& old, RepairReport& report) {
+void KeepCopies(const TTableFiles& old, TRepairReport& report) {
     const std::string names[3] = {old.data, old.index, old.blob};
     const char* copies[3] = {".DRP", ".IRP", ".BRP"};
     for (int k = 0; k < 3; ++k) {
@@ -250,9 +250,9 @@ void KeepCopies(const TableFiles& old, RepairReport& report) {
 
 }  // namespace
 
-RepairReport RepairTable(const std::string& dataPath, const std::string& privateDir, const TableFileOptions& options) {
+TRepairReport RepairTable(const std::string& dataPath, const std::string& privateDir, const TTableFileOptions& options) {
     const std::string path = TFileHandler::ResolveCaseInsensitive(MakeTableFileName(dataPath, ".DAT"));
-    RepairReport report;
+    TRepairReport report;
     // Held exclusively for the whole repair: no other user may have it open.
     TFileHandler data;
     data.SetExclusive(true);
@@ -261,7 +261,7 @@ RepairReport RepairTable(const std::string& dataPath, const std::string& private
     data.Open();
     // The copies are of the files as found, before anything touches them;
     // the journal of an unfinished write is kept too.
-    const TableFiles old = restructure::FilesOf(path);
+    const TTableFiles old = restructure::FilesOf(path);
     KeepCopies(old, report);
     if (TTableJournal::MayBeHot(path)) {
         const std::string journalCopy = MakeTableFileName(path, ".JRP");
@@ -284,7 +284,7 @@ RepairReport RepairTable(const std::string& dataPath, const std::string& private
     ReadIndexDefinitions(path, source, report);
     OpenBlobs(path, source, report);
 
-    const TableFiles fresh = restructure::FilesOf(restructure::TemporaryTablePath(privateDir));
+    const TTableFiles fresh = restructure::FilesOf(restructure::TemporaryTablePath(privateDir));
     try {
         {
             TDataFile creator;

@@ -9,7 +9,7 @@
 
 namespace larch {
 
-struct RepairReport {
+struct TRepairReport {
     uint32_t recordsKept = 0;
     uint32_t recordsLost = 0;
     uint32_t blobsLost = 0;
@@ -33,6 +33,6 @@ struct RepairReport {
 // unreadable the table keeps no index and the report says so. 8961 when the
 // data file's own header or field descriptors cannot be read; 11013 when
 // another user has the table open.
-RepairReport RepairTable(const std::string& dataPath, const std::string& privateDir, const TableFileOptions& options);
+TRepairReport RepairTable(const std::string& dataPath, const std::string& privateDir, const TTableFileOptions& options);
 
 }  // namespace larch

@@ -17,20 +17,20 @@ namespace {
 constexpr std::size_t kMaxDescription = 50;
 constexpr std::size_t kMaxPassword = 15;
 
-bool FieldNeedsRebuild(const FieldDescriptor& a, const FieldDescriptor& b) {
+bool FieldNeedsRebuild(const TFieldDescriptor& a, const TFieldDescriptor& b) {
     return a.number != b.number || a.physType != b.physType || a.subType != b.subType || a.width != b.width ||
            a.scale != b.scale || a.required != b.required || a.reserved93 != b.reserved93 ||
            !hollin::SameName(a.defaultValue, b.defaultValue) || !hollin::SameName(a.minimum, b.minimum) ||
            !hollin::SameName(a.maximum, b.maximum) || a.computed != b.computed || a.expression != b.expression;
 }
 
-bool NeedsFullRebuild(TDataFile& table, const TableDefinition& def, const TableSettings& settings) {
-    const DataHeader& h = table.Header();
+bool NeedsFullRebuild(TDataFile& table, const TTableDefinition& def, const TTableSettings& settings) {
+    const TDataHeader& h = table.Header();
     if (h.encrypted != settings.encrypted || h.blobBlockSize != settings.blobBlockSize ||
         h.language != settings.language || h.sublanguage != settings.sublanguage) {
         return true;
     }
-    const std::vector<FieldDescriptor>& old = table.Fields();
+    const std::vector<TFieldDescriptor>& old = table.Fields();
     if (old.size() != def.fields.size()) return true;
     for (std::size_t i = 0; i < old.size(); ++i) {
         if (FieldNeedsRebuild(old[i], def.fields[i])) return true;
@@ -38,13 +38,13 @@ bool NeedsFullRebuild(TDataFile& table, const TableDefinition& def, const TableS
     return false;
 }
 
-bool NeedsIndexRebuild(TDataFile& table, const TableDefinition& def) {
+bool NeedsIndexRebuild(TDataFile& table, const TTableDefinition& def) {
     TIndexFile& index = table.Index();
     if (static_cast<std::size_t>(index.SecondaryCount()) + 1 != def.indexes.size()) return true;
-    const std::vector<FieldDescriptor>& fields = table.Fields();
+    const std::vector<TFieldDescriptor>& fields = table.Fields();
     for (std::size_t slot = 0; slot < def.indexes.size(); ++slot) {
-        const IndexDescriptor& a = index.Descriptor(static_cast<int>(slot));
-        const IndexDescriptor& b = def.indexes[slot];
+        const TIndexDescriptor& a = index.Descriptor(static_cast<int>(slot));
+        const TIndexDescriptor& b = def.indexes[slot];
         if (a.keyLength != b.keyLength || a.fieldCount != b.fieldCount || a.descending != b.descending ||
             a.caseInsensitive != b.caseInsensitive || a.unique != b.unique || a.compression != b.compression) {
             return true;
@@ -53,25 +53,25 @@ bool NeedsIndexRebuild(TDataFile& table, const TableDefinition& def) {
             uint16_t number = a.fieldNumbers[k];
             if (number != b.fieldNumbers[k]) return true;
             if (number == 0 || number > fields.size()) return true;
-            const FieldDescriptor& x = fields[number - 1];
-            const FieldDescriptor& y = def.fields[number - 1];
+            const TFieldDescriptor& x = fields[number - 1];
+            const TFieldDescriptor& y = def.fields[number - 1];
             if (x.physType != y.physType || x.subType != y.subType || x.width != y.width) return true;
         }
     }
     return false;
 }
 
-RestructurePath ChoosePath(TDataFile& table, const TableDefinition& def, const TableSettings& settings) {
-    if (NeedsFullRebuild(table, def, settings)) return RestructurePath::FullRebuild;
-    if (NeedsIndexRebuild(table, def)) return RestructurePath::IndexRebuild;
-    return RestructurePath::AttributesOnly;
+TRestructurePath ChoosePath(TDataFile& table, const TTableDefinition& def, const TTableSettings& settings) {
+    if (NeedsFullRebuild(table, def, settings)) return TRestructurePath::FullRebuild;
+    if (NeedsIndexRebuild(table, def)) return TRestructurePath::IndexRebuild;
+    return TRestructurePath::AttributesOnly;
 }
 
 std::string OnDisk(const std::string& path) { return TFileHandler::ResolveCaseInsensitive(path); }
 
 }  // namespace
 
-bool LossReporter::Report(int cause, const std::string& name) {
+bool TLossReporter::Report(int cause, const std::string& name) {
     if (m_stopped) return false;
     if (m_dontAsk || !m_handlers.onDataLost) return true;
     bool stop = false, dontAsk = false;
@@ -81,17 +81,17 @@ bool LossReporter::Report(int cause, const std::string& name) {
     return !stop;
 }
 
-void ReportProgress(const RestructureHandlers& handlers, uint32_t slot, uint32_t slots) {
+void ReportProgress(const TRestructureHandlers& handlers, uint32_t slot, uint32_t slots) {
     if (!handlers.onProgress || slots == 0) return;
     handlers.onProgress(slot, static_cast<int>(std::lround(100.0 * slot / slots)));
 }
 
-std::vector<FieldDescriptor> FieldsWithNewAttributes(const std::vector<FieldDescriptor>& old,
-                                                     const TableDefinition& def) {
-    std::vector<FieldDescriptor> fields = old;
+std::vector<TFieldDescriptor> FieldsWithNewAttributes(const std::vector<TFieldDescriptor>& old,
+                                                     const TTableDefinition& def) {
+    std::vector<TFieldDescriptor> fields = old;
     for (std::size_t i = 0; i < fields.size() && i < def.fields.size(); ++i) {
-        const FieldDescriptor& n = def.fields[i];
-        FieldDescriptor& f = fields[i];
+        const TFieldDescriptor& n = def.fields[i];
+        TFieldDescriptor& f = fields[i];
         f.number = n.number;
         f.name = n.name;
         f.subType = n.subType;
@@ -104,18 +104,18 @@ std::vector<FieldDescriptor> FieldsWithNewAttributes(const std::vector<FieldDesc
     return fields;
 }
 
-void StoreTableAttributes(TDataFile& table, const TableDefinition& def, const TableSettings& settings) {
+void StoreTableAttributes(TDataFile& table, const TTableDefinition& def, const TTableSettings& settings) {
     for (std::size_t slot = 0; slot < def.indexes.size(); ++slot) {
         table.Index().OverwriteAttributes(static_cast<int>(slot), def.indexes[slot]);
     }
-    DataHeader& header = table.MutableHeader();
+    TDataHeader& header = table.MutableHeader();
     header.description = settings.description.substr(0, kMaxDescription);
     header.password = settings.encrypted ? settings.password.substr(0, kMaxPassword) : std::string();
     header.settingOne = settings.settingOne;
     header.settingTwo = settings.settingTwo;
 }
 
-void WriteFieldDescriptors(TDataFile& table, const std::vector<FieldDescriptor>& fields) {
+void WriteFieldDescriptors(TDataFile& table, const std::vector<TFieldDescriptor>& fields) {
     std::vector<uint8_t> bytes(fields.size() * kFieldDescriptorSize);
     for (std::size_t i = 0; i < fields.size(); ++i) fields[i].Encode(bytes.data() + i * kFieldDescriptorSize);
     // Journaled with the headers: all of it changes at close, or none.
@@ -166,10 +166,10 @@ void CloseQuietly(TDataFile& table) noexcept {
 
 }  // namespace restructure
 
-RestructurePath RestructureTableFiles(const std::string& dataPath, const TRestructureFieldDefs& fieldDefs,
-                                      const TRestructureIndexDefs& indexDefs, const TableSettings& settings,
-                                      bool deleteOldFiles, const RestructureHandlers& handlers,
-                                      const std::string& privateDir, const TableFileOptions& options) {
+TRestructurePath RestructureTableFiles(const std::string& dataPath, const TRestructureFieldDefs& fieldDefs,
+                                      const TRestructureIndexDefs& indexDefs, const TTableSettings& settings,
+                                      bool deleteOldFiles, const TRestructureHandlers& handlers,
+                                      const std::string& privateDir, const TTableFileOptions& options) {
     using namespace restructure;
     const std::string path = MakeTableFileName(dataPath, ".DAT");
     auto table = std::make_unique<TDataFile>();
@@ -179,12 +179,12 @@ RestructurePath RestructureTableFiles(const std::string& dataPath, const TRestru
         table->Close();
         RaiseEngineError(err::AccessDenied, {.file = path});
     }
-    TableDefinition def = BuildRestructureDefinition(fieldDefs, indexDefs);
+    TTableDefinition def = BuildRestructureDefinition(fieldDefs, indexDefs);
     ValidateDefinition(def, settings, path);
 
-    const RestructurePath way = ChoosePath(*table, def, settings);
+    const TRestructurePath way = ChoosePath(*table, def, settings);
     switch (way) {
-        case RestructurePath::AttributesOnly: {
+        case TRestructurePath::AttributesOnly: {
             try {
                 StoreTableAttributes(*table, def, settings);
                 WriteFieldDescriptors(*table, FieldsWithNewAttributes(table->Fields(), def));
@@ -199,10 +199,10 @@ RestructurePath RestructureTableFiles(const std::string& dataPath, const TRestru
             table->Close();
             break;
         }
-        case RestructurePath::IndexRebuild:
+        case TRestructurePath::IndexRebuild:
             RebuildIndexes(std::move(table), def, settings, deleteOldFiles, handlers, options);
             break;
-        case RestructurePath::FullRebuild:
+        case TRestructurePath::FullRebuild:
             RebuildTable(std::move(table), def, settings, deleteOldFiles, handlers, privateDir, options);
             break;
     }

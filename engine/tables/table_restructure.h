@@ -14,7 +14,7 @@
 namespace larch {
 
 // Why a value or record is lost (the `cause` of OnDataLost).
-enum DataLossCause : int {
+enum TDataLossCause : int {
     dlOther = 0,           // another error; name: the field, or empty
     dlKeyViolation = 1,    // a duplicate key; name: the index ("Primary" for the primary index)
     dlValidation = 2,      // a required, minimum or maximum check; name: the field
@@ -22,7 +22,7 @@ enum DataLossCause : int {
     dlNotConvertible = 4,  // the value has no form in the new type or size; name: the field
 };
 
-struct RestructureHandlers {
+struct TRestructureHandlers {
     // Asked for every loss (until it sets `dontAskAgain`, after which losses
     // are accepted silently). Setting `stop` ends the restructure leaving the
     // table as it was. Both flags start false at every call.
@@ -32,7 +32,7 @@ struct RestructureHandlers {
     std::function<void(uint32_t slot, int percent)> onProgress;
 };
 
-enum class RestructurePath { AttributesOnly, IndexRebuild, FullRebuild };
+enum class TRestructurePath { AttributesOnly, IndexRebuild, FullRebuild };
 
 // Brings the closed table at `dataPath` to the definitions, returning the
 // path taken:
@@ -64,9 +64,9 @@ enum class RestructurePath { AttributesOnly, IndexRebuild, FullRebuild };
 // Errors: 11013 when another handle or process has the table open or its
 // files are read-only; 11010 when it does not exist; the codes of
 // ValidateDefinition and "Field '%s' not found" before anything changes.
-RestructurePath RestructureTableFiles(const std::string& dataPath, const TRestructureFieldDefs& fieldDefs,
-                                      const TRestructureIndexDefs& indexDefs, const TableSettings& settings,
-                                      bool deleteOldFiles, const RestructureHandlers& handlers,
-                                      const std::string& privateDir, const TableFileOptions& options);
+TRestructurePath RestructureTableFiles(const std::string& dataPath, const TRestructureFieldDefs& fieldDefs,
+                                      const TRestructureIndexDefs& indexDefs, const TTableSettings& settings,
+                                      bool deleteOldFiles, const TRestructureHandlers& handlers,
+                                      const std::string& privateDir, const TTableFileOptions& options);
 
 }  // namespace larch

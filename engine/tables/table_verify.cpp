@@ -56,7 +56,7 @@ public:
 
 private:
     void CheckRecord(uint32_t n) {
-        RecordPin record(m_file, m_file.GetRecord(n));
+        TRecordPin record(m_file, m_file.GetRecord(n));
         const uint8_t* image = record->image.data();
         uint32_t id = RecordId(image);
         if (image[0] == kRecordDeleted) {
@@ -107,7 +107,7 @@ private:
 
     // The blob chains the record's blob fields start, for the blob file's check.
     void CollectChains(uint32_t n, const uint8_t* image) {
-        for (const FieldDescriptor& f : m_file.Fields()) {
+        for (const TFieldDescriptor& f : m_file.Fields()) {
             if (!f.IsBlob() || FieldIsNull(f, image)) continue;
             uint32_t first = GetUInt32Field(f, image);
             if (first == 0) continue;
@@ -142,7 +142,7 @@ private:
                 m_report.Add("free-record chain broken at record " + std::to_string(n));
                 break;
             }
-            RecordPin record(m_file, m_file.GetRecord(n));
+            TRecordPin record(m_file, m_file.GetRecord(n));
             n = GetU32(record->image.data() + 1);
         }
         if (m_hasPrimary && chained.size() != m_deleted.size()) {
@@ -153,7 +153,7 @@ private:
 
     TDataFile& m_file;
     TIndexFile& m_index;
-    const DataHeader& m_header;
+    const TDataHeader& m_header;
     const uint32_t m_last;
     const bool m_hasPrimary;
     Report& m_report;
@@ -168,7 +168,7 @@ private:
 
 std::vector<std::string> VerifyTable(TDataFile& file) {
     Report report;
-    HeldReadLocks locks;
+    THeldReadLocks locks;
     locks.Hold(file);
     try {
         TableVerifier(file, report).Run();

@@ -21,7 +21,7 @@ void DropOpenBlobs(TDataFile& file) {
 std::vector<uint32_t> MatchingRecords(TDataFile& file, TFilterList& list, std::unique_ptr<TExpressionNode> working) {
     RecordSet set;
     {
-        ReadScope read(file);
+        TReadScope read(file);
         if (working) {
             TFilter* filter = list.AddTree(std::move(working), true);
             list.Activate(filter);
@@ -48,7 +48,7 @@ public:
     // The image of record `number`; false for a slot not in use.
     bool Read(uint32_t number, std::vector<uint8_t>& image) {
         if (number >= m_file.Header().nextRecordNumber) return false;
-        RecordPin record(m_file, m_file.GetRecord(number));
+        TRecordPin record(m_file, m_file.GetRecord(number));
         if (!record.get() || record->image[0] != kRecordInUse) return false;
         image = record->image;
         return true;
@@ -60,9 +60,9 @@ public:
         m_target.record = image.data();
         changed = image;
         for (std::size_t i = 0; i < m_values.size(); ++i) {
-            const FieldDescriptor& field = m_file.Fields()[m_targetFields[i] - 1];
+            const TFieldDescriptor& field = m_file.Fields()[m_targetFields[i] - 1];
             TExpressionNode value;
-            EvaluateExpression(*m_values[i], m_provider, CompareLanguage{}, value);
+            EvaluateExpression(*m_values[i], m_provider, TCompareLanguage{}, value);
             if (!StoreNodeValue(m_file, field, value, changed.data(), number)) {
                 m_target.record = nullptr;
                 DropOpenBlobs(m_file);
@@ -88,17 +88,17 @@ void TDataQuery::Execution::ExecuteInsert() {
     TSourceDataFile& target = *query.m_result.sourceTables.front();
     const std::vector<std::unique_ptr<TExpressionNode>> values = TypedValues();
     const ColumnProvider provider = Provider();
-    TableLockScope lock(file);  // from the start of the statement to its end
-    WriteScope write(file);
+    TTableLockScope lock(file);  // from the start of the statement to its end
+    TWriteScope write(file);
     std::vector<uint8_t> image(file.ImageSize(), 0);
     ApplyFieldDefaults(file.Fields(), image.data());
     target.record = nullptr;
     const uint32_t owner = file.NextInsertNumber();
     try {
         for (std::size_t i = 0; i < values.size(); ++i) {
-            const FieldDescriptor& field = file.Fields()[targetFields[i] - 1];
+            const TFieldDescriptor& field = file.Fields()[targetFields[i] - 1];
             TExpressionNode value;
-            EvaluateExpression(*values[i], provider, CompareLanguage{}, value);
+            EvaluateExpression(*values[i], provider, TCompareLanguage{}, value);
             if (!StoreNodeValue(file, field, value, image.data(), owner))
                 TSqlLexer::RaiseError("Type mismatch between column " + field.name + " and constant value " +
                                       NodeValueText(value) + " in INSERT statement");
@@ -117,14 +117,14 @@ void TDataQuery::Execution::ExecuteChange(std::unique_ptr<TExpressionNode> worki
     std::vector<std::unique_ptr<TExpressionNode>> values;
     if (!deleting) values = TypedValues();
     RowChanger changer(file, *query.m_result.sourceTables.front(), values, targetFields, Provider());
-    TableLockScope lock(file);  // from the start of the statement to its end
+    TTableLockScope lock(file);  // from the start of the statement to its end
     const std::vector<uint32_t> numbers = MatchingRecords(file, *filters.front(), std::move(working));
 
     std::vector<uint8_t> image, changed;
     if (!deleting) {
         // Every value is converted once before anything is written, so that
         // a value that does not fit leaves the table as it was.
-        ReadScope read(file);
+        TReadScope read(file);
         for (uint32_t number : numbers) {
             if (!changer.Read(number, image)) continue;
             changer.Change(number, image, changed);
@@ -132,7 +132,7 @@ void TDataQuery::Execution::ExecuteChange(std::unique_ptr<TExpressionNode> worki
         }
     }
 
-    WriteScope write(file);
+    TWriteScope write(file);
     const auto& progress = query.m_settings.progress;
     uint32_t visited = 0;
     for (uint32_t number : numbers) {

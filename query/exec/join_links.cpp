@@ -112,7 +112,7 @@ TConditionPlan PlanCondition(std::unique_ptr<TExpressionNode> condition, const s
 }
 
 std::unique_ptr<TExpressionNode> BoundLinkCondition(const std::vector<std::unique_ptr<TExpressionNode>>& links,
-                                                    const ColumnProvider& provider, const CompareLanguage& language) {
+                                                    const ColumnProvider& provider, const TCompareLanguage& language) {
     std::vector<std::unique_ptr<TExpressionNode>> bound;
     for (const auto& link : links) {
         TExpressionNode value;

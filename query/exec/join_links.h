@@ -42,6 +42,6 @@ TConditionPlan PlanCondition(std::unique_ptr<TExpressionNode> condition, const s
 // taking the left column's type when they fit). Null when a linked value is
 // NULL: no row matches then, as NULL never equals anything in a join.
 std::unique_ptr<TExpressionNode> BoundLinkCondition(const std::vector<std::unique_ptr<TExpressionNode>>& links,
-                                                    const ColumnProvider& provider, const CompareLanguage& language);
+                                                    const ColumnProvider& provider, const TCompareLanguage& language);
 
 }  // namespace larch

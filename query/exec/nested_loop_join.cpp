@@ -7,7 +7,7 @@
 namespace larch {
 
 TNestedLoopJoin::TNestedLoopJoin(std::vector<Source> sources, const TConditionPlan& plan, ColumnProvider provider,
-                                 CompareLanguage language)
+                                 TCompareLanguage language)
     : m_sources(std::move(sources)),
       m_plan(plan),
       m_provider(std::move(provider)),
@@ -26,7 +26,7 @@ bool TNestedLoopJoin::Run(const RowSink& onRow, const FirstTableProgress& progre
 bool TNestedLoopJoin::Candidates(std::size_t k, RecordSet& set) {
     TDataFile& file = *m_sources[k].file;
     TFilterList& filters = *m_sources[k].filters;
-    ReadScope read(file);
+    TReadScope read(file);
     if (!m_plan.links[k].empty()) {
         std::unique_ptr<TExpressionNode> bound = BoundLinkCondition(m_plan.links[k], m_provider, m_language);
         if (!bound) return false;

@@ -32,7 +32,7 @@ public:
     using FirstTableProgress = std::function<bool(uint32_t visited)>;
 
     TNestedLoopJoin(std::vector<Source> sources, const TConditionPlan& plan, ColumnProvider provider,
-                    CompareLanguage language);
+                    TCompareLanguage language);
 
     // Enumerates the combinations; false when the progress stopped it. The
     // link filters it adds stay in the tables' filter lists.
@@ -47,7 +47,7 @@ private:
     std::vector<Source> m_sources;
     const TConditionPlan& m_plan;
     ColumnProvider m_provider;
-    CompareLanguage m_language;
+    TCompareLanguage m_language;
     std::vector<TFilter*> m_linkFilters;
     const RowSink* m_onRow = nullptr;
     const FirstTableProgress* m_progress = nullptr;

@@ -41,10 +41,10 @@ void ResolveColumns(TExpressionNode& n, const ColumnResolver& resolver, const st
 }
 
 // The field a result column is stored in when it is an expression.
-FieldDescriptor ExpressionField(const TResultDataField& item) {
+TFieldDescriptor ExpressionField(const TResultDataField& item) {
     const TExpressionNode& n = *item.expression;
-    FieldDescriptor f;
-    NodeType type = n.dataType;
+    TFieldDescriptor f;
+    TNodeType type = n.dataType;
     if (item.aggregate == TAggregateKind::Avg) type = dtype::Float;
     // A sum of small numbers is kept in 32 bits so that it does not overflow.
     if (item.aggregate == TAggregateKind::Sum && (type == dtype::SmallInt || type == dtype::Word))
@@ -93,7 +93,7 @@ ColumnResolver TDataQuery::Execution::Resolver() const {
             if (!column.tableCorrelation.empty() && !hollin::SameName(table->correlationName, column.tableCorrelation))
                 continue;
             if (!table->file) return false;
-            if (const FieldDescriptor* field = table->file->FindField(name)) {
+            if (const TFieldDescriptor* field = table->file->FindField(name)) {
                 column.sourceTable = table.get();
                 SetColumnType(*field, column);
                 return true;
@@ -109,7 +109,7 @@ ColumnProvider TDataQuery::Execution::Provider() const {
         const TSourceDataFile* table = column.sourceTable;
         if (!table || !table->file || column.fieldNumber == 0 || column.fieldNumber > table->file->Fields().size())
             return;
-        const FieldDescriptor& field = table->file->Fields()[column.fieldNumber - 1];
+        const TFieldDescriptor& field = table->file->Fields()[column.fieldNumber - 1];
         if (!table->record) {
             // The missing side of an outer join: every column reads NULL.
             SetColumnType(field, into);
@@ -214,7 +214,7 @@ void TDataQuery::Execution::AnalyseSelect() {
         for (const auto& table : r.sourceTables) {
             if (!correlation.empty() && !hollin::SameName(table->correlationName, correlation)) continue;
             found = true;
-            for (const FieldDescriptor& field : table->file->Fields()) {
+            for (const TFieldDescriptor& field : table->file->Fields()) {
                 TResultDataField column;
                 column.expression = MakeNode(node::Column, op::None, field.name);
                 column.expression->columnName = field.name;
@@ -299,7 +299,7 @@ void TDataQuery::Execution::MatchIndex() {
     TIndexFile& index = file.Index();
     for (int slot = kPrimarySlot; slot <= kMaxSecondaryIndexes; ++slot) {
         if (!index.SlotUsed(slot)) continue;
-        const IndexDescriptor& d = index.Descriptor(slot);
+        const TIndexDescriptor& d = index.Descriptor(slot);
         if (d.fieldCount != fields.size()) continue;
         bool same = true, anyString = false;
         for (std::size_t i = 0; i < fields.size() && same; ++i) {
@@ -322,7 +322,7 @@ void TDataQuery::Execution::AnalyseTargets() {
     const ColumnResolver resolver = Resolver();
     for (TUpdateDataField& target : r.updateFields) {
         if (IsStar(*target.expression)) {
-            for (const FieldDescriptor& field : file.Fields()) targetFields.push_back(field.number);
+            for (const TFieldDescriptor& field : file.Fields()) targetFields.push_back(field.number);
             continue;
         }
         // Only a column of the target table can receive a value; anything
@@ -382,7 +382,7 @@ void TDataQuery::Execution::CreateResult() {
     TResultTableShape shape;
     for (std::size_t i = 0; i < r.resultFields.size(); ++i) {
         const TResultDataField& item = r.resultFields[i];
-        FieldDescriptor field;
+        TFieldDescriptor field;
         if (item.isExpression) {
             field = ExpressionField(item);
         } else {

@@ -61,7 +61,7 @@ void TDataQuery::Execution::Bind(const TLarchParams& params) {
     const std::vector<TExpressionNode*>& markers = query.m_result.parameters;
     for (int i = 0; i < params.Count(); ++i) {
         const TLarchParam& param = params.Items(i);
-        const PhysicalType type = param.EngineType();
+        const TPhysicalType type = param.EngineType();
         if (type.type == 0) hollin::DatabaseErrorFmt("No value for parameter '%s'", {param.Name()});
         if (static_cast<std::size_t>(i) >= markers.size()) TSqlLexer::RaiseError("Internal parameter error");
         TExpressionNode& n = *markers[static_cast<std::size_t>(i)];
@@ -103,7 +103,7 @@ void TDataQuery::Execution::Execute() {
     affectedRows = 0;
     const TStatementKind kind = query.m_result.kind;
     std::unique_ptr<TExpressionNode> working = TypedCondition();
-    if (working) RewriteCondition(*working, CompareLanguage{});
+    if (working) RewriteCondition(*working, TCompareLanguage{});
     switch (kind) {
         case TStatementKind::Select:
             if (live) {

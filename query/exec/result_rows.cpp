@@ -17,7 +17,7 @@ namespace larch {
 namespace {
 
 std::vector<uint8_t> ReadImage(TDataFile& file, uint32_t number) {
-    RecordPin record(file, file.GetRecord(number));
+    TRecordPin record(file, file.GetRecord(number));
     if (!record.get()) RaiseEngineError(err::RecordNotFound, {.file = file.FileName()});
     return record->image;
 }
@@ -44,7 +44,7 @@ TExpressionNode FloatNode(double value) {
 
 TResultRowWriter::TResultRowWriter(TDataFile& result, const TResultTableLayout& layout,
                                    const std::vector<TResultDataField>& items, bool pureAggregate,
-                                   ColumnProvider provider, CompareLanguage language)
+                                   ColumnProvider provider, TCompareLanguage language)
     : m_result(result),
       m_layout(layout),
       m_items(items),
@@ -72,7 +72,7 @@ void TResultRowWriter::BuildRow(std::vector<uint8_t>& image, std::vector<TExpres
     values.resize(m_items.size());
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         const TResultDataField& item = m_items[i];
-        const FieldDescriptor& target = FieldOf(i);
+        const TFieldDescriptor& target = FieldOf(i);
         if (item.isExpression) {
             EvaluateExpression(*item.expression, m_provider, m_language, values[i]);
             if (item.aggregate == TAggregateKind::None) Store(i, values[i], image);
@@ -84,7 +84,7 @@ void TResultRowWriter::BuildRow(std::vector<uint8_t>& image, std::vector<TExpres
             ClearField(target, image.data());
             continue;
         }
-        const FieldDescriptor& source = table->file->Fields()[column.fieldNumber - 1];
+        const TFieldDescriptor& source = table->file->Fields()[column.fieldNumber - 1];
         const uint8_t* record = table->record;
         if (source.IsAutoInc()) {
             SetInt32Field(target, image.data(), static_cast<int32_t>(RecordId(record)));
@@ -94,7 +94,7 @@ void TResultRowWriter::BuildRow(std::vector<uint8_t>& image, std::vector<TExpres
             const uint32_t first = GetUInt32Field(source, record);
             TBlobFile* blob = table->file->Blob();
             if (first == 0 || !blob) continue;
-            ReadScope read(*table->file);
+            TReadScope read(*table->file);
             blobs.push_back({&target, blob->ReadValue(first, GetU32(record + 1))});
         } else {
             SetFieldBytes(target, image.data(), FieldBytes(source, record));
@@ -122,7 +122,7 @@ void TResultRowWriter::Accumulate(std::vector<uint8_t>& image, const std::vector
         const TExpressionNode& value = values[i];
         // Aggregates skip NULL values (COUNT(*) never sees one).
         if (value.isNull || value.dataType == dtype::None) continue;
-        const FieldDescriptor& field = FieldOf(i);
+        const TFieldDescriptor& field = FieldOf(i);
         TExpressionNode sum;
         LoadFieldValue(field, image.data(), sum);
         switch (kind) {
@@ -184,7 +184,7 @@ uint32_t TResultRowWriter::Insert(std::vector<uint8_t>& image, std::vector<Pendi
     const uint32_t owner = m_result.NextInsertNumber();
     for (PendingBlob& blob : blobs) {
         if (TBlobFile* file = m_result.Blob()) {
-            TBlobBuffer& buffer = file->OpenBlob(*blob.field, 0, owner, BlobMode::Write);
+            TBlobBuffer& buffer = file->OpenBlob(*blob.field, 0, owner, TBlobMode::Write);
             buffer.Write(0, blob.bytes.data(), static_cast<uint32_t>(blob.bytes.size()));
         }
     }

@@ -21,7 +21,7 @@ public:
     // result columns (column i is field i + 2). The source tables' current
     // records are read through `provider` and the columns' source tables.
     TResultRowWriter(TDataFile& result, const TResultTableLayout& layout, const std::vector<TResultDataField>& items,
-                     bool pureAggregate, ColumnProvider provider, CompareLanguage language);
+                     bool pureAggregate, ColumnProvider provider, TCompareLanguage language);
 
     // One passing row combination.
     void AddRow();
@@ -33,11 +33,11 @@ public:
 
 private:
     struct PendingBlob {
-        const FieldDescriptor* field;
+        const TFieldDescriptor* field;
         std::vector<uint8_t> bytes;
     };
 
-    const FieldDescriptor& FieldOf(std::size_t column) const { return m_result.Fields()[column + 1]; }
+    const TFieldDescriptor& FieldOf(std::size_t column) const { return m_result.Fields()[column + 1]; }
     // The row's values: plain columns into `image` (blobs into `blobs`),
     // expressions evaluated into `values`, non-aggregates stored.
     void BuildRow(std::vector<uint8_t>& image, std::vector<TExpressionNode>& values, std::vector<PendingBlob>& blobs);
@@ -54,7 +54,7 @@ private:
     const std::vector<TResultDataField>& m_items;
     bool m_pureAggregate;
     ColumnProvider m_provider;
-    CompareLanguage m_language;
+    TCompareLanguage m_language;
     std::vector<std::size_t> m_averages;  // columns of AVG, in order
     // The pure aggregate row, kept until Finish.
     std::vector<uint8_t> m_single;

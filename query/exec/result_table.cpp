@@ -15,9 +15,9 @@ namespace larch {
 
 namespace {
 
-IndexDescriptor IndexOver(const std::string& name, const std::vector<uint16_t>& fieldNumbers,
+TIndexDescriptor IndexOver(const std::string& name, const std::vector<uint16_t>& fieldNumbers,
                           const std::vector<bool>& descending, bool caseInsensitive, bool unique) {
-    IndexDescriptor d;
+    TIndexDescriptor d;
     d.name = name;
     d.caseInsensitive = caseInsensitive;
     d.unique = unique;
@@ -49,16 +49,16 @@ std::mutex& NameLock() {
 
 TResultTableLayout BuildResultLayout(const TResultTableShape& shape) {
     TResultTableLayout layout;
-    FieldDescriptor row;
+    TFieldDescriptor row;
     row.name = kRowNumberName;
     row.physType = phys::Int32;
     row.subType = subtype::AutoInc;
     layout.fields.push_back(row);
-    for (const FieldDescriptor& column : shape.columns) layout.fields.push_back(column);
+    for (const TFieldDescriptor& column : shape.columns) layout.fields.push_back(column);
     for (std::size_t i = 0; i < layout.fields.size(); ++i) layout.fields[i].number = static_cast<uint16_t>(i + 1);
     AssignRecordLayout(layout.fields);
 
-    std::vector<IndexDescriptor> indexes;  // in slot order, the primary first
+    std::vector<TIndexDescriptor> indexes;  // in slot order, the primary first
     const bool ordered = !shape.orderColumns.empty();
     if (ordered) {
         std::vector<uint16_t> numbers = FieldNumbers(shape.orderColumns);
@@ -82,7 +82,7 @@ TResultTableLayout BuildResultLayout(const TResultTableShape& shape) {
     layout.primary.name.clear();
     layout.primary.keyLength = ComputeKeyLength(layout.primary, layout.fields, true);
     for (std::size_t i = 1; i < indexes.size(); ++i) {
-        IndexDescriptor d = indexes[i];
+        TIndexDescriptor d = indexes[i];
         d.keyLength = ComputeKeyLength(d, layout.fields, false);
         layout.secondaries.push_back(d);
     }
@@ -90,7 +90,7 @@ TResultTableLayout BuildResultLayout(const TResultTableShape& shape) {
 }
 
 void CreateResultTable(const std::string& path, const TResultTableLayout& layout, bool temporary) {
-    TableSettings settings;
+    TTableSettings settings;
     settings.description = "Query Result Set";
     settings.blobBlockSize = 512;
     TDataFile file;

@@ -15,9 +15,9 @@ inline constexpr const char* kRowNumberName = "Row___No";
 
 // Columns and indexes of a result table.
 struct TResultTableLayout {
-    std::vector<FieldDescriptor> fields;  // Row___No, then one per result column
-    IndexDescriptor primary;
-    std::vector<IndexDescriptor> secondaries;
+    std::vector<TFieldDescriptor> fields;  // Row___No, then one per result column
+    TIndexDescriptor primary;
+    std::vector<TIndexDescriptor> secondaries;
     int groupSlot = -1;     // the index that finds a group's row (-1: none)
     int distinctSlot = -1;  // the index that finds an equal row (-1: none)
 };
@@ -25,7 +25,7 @@ struct TResultTableLayout {
 // What the layout is built from: one field per result column (name, type,
 // size; numbers and widths are assigned here) and the clauses.
 struct TResultTableShape {
-    std::vector<FieldDescriptor> columns;
+    std::vector<TFieldDescriptor> columns;
     std::vector<int> orderColumns;  // positions in `columns`
     std::vector<bool> orderDescending;
     bool orderNoCase = false;

@@ -62,7 +62,7 @@ TConditionPlan PlanSelect(std::unique_ptr<TExpressionNode> working, const std::v
 // its key ranges, from the subtree counts alone. Otherwise the condition
 // stays the table's part.
 std::optional<uint32_t> CountFromIndexes(std::vector<std::unique_ptr<TExpressionNode>>& parts, TDataFile& file) {
-    ReadScope read(file);
+    TReadScope read(file);
     std::unique_ptr<TExpressionNode> condition = JoinConjuncts(std::move(parts));
     uint32_t counted = 0;
     if (CountFromIndex(*condition, file, counted)) return counted;
@@ -94,7 +94,7 @@ void TDataQuery::Execution::ExecuteSelect(std::unique_ptr<TExpressionNode> worki
     const TParseResult& r = query.m_result;
     const std::vector<TSourceDataFile*> tables = Tables();
     const std::size_t count = tables.size();
-    const CompareLanguage language{};
+    const TCompareLanguage language{};
     const ColumnProvider provider = Provider();
 
     TConditionPlan plan = PlanSelect(std::move(working), tables, pureAggregate);
@@ -106,7 +106,7 @@ void TDataQuery::Execution::ExecuteSelect(std::unique_ptr<TExpressionNode> worki
     PushDownFilters(plan);
     std::unique_ptr<TExpressionNode> residual = JoinConjuncts(std::move(plan.residual));
 
-    HeldReadLocks locks;  // WITH LOCKS: for the whole scan
+    THeldReadLocks locks;  // WITH LOCKS: for the whole scan
     if (r.withLocks)
         for (auto& file : files) locks.Hold(*file);
 
@@ -147,7 +147,7 @@ void TDataQuery::Execution::ExecuteSelect(std::unique_ptr<TExpressionNode> worki
 void TDataQuery::Execution::PushDownFilters(TConditionPlan& plan) {
     for (std::size_t k = 0; k < files.size(); ++k) {
         if (plan.tableParts[k].empty()) continue;
-        ReadScope read(*files[k]);
+        TReadScope read(*files[k]);
         TFilter* filter = filters[k]->AddTree(JoinConjuncts(std::move(plan.tableParts[k])), true);
         filters[k]->Activate(filter);
     }

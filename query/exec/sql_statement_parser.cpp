@@ -74,7 +74,7 @@ public:
             Fail("SELECT, INSERT, UPDATE, or DELETE keyword expected, instead found '");
         }
         if (m_lexer.IsChar(';')) m_lexer.Next();
-        if (!m_lexer.Is(TokenKind::End)) Fail(endMessage);
+        if (!m_lexer.Is(TTokenKind::End)) Fail(endMessage);
     }
 
 private:
@@ -181,7 +181,7 @@ private:
             m_lexer.Next();
             m_result.encrypted = true;
             m_result.password = m_lexer.Text();
-            if (!m_lexer.Is(TokenKind::End)) m_lexer.Next();
+            if (!m_lexer.Is(TTokenKind::End)) m_lexer.Next();
         }
     }
 
@@ -227,7 +227,7 @@ private:
 
     // An integer column number, or name ["." name].
     void ColumnItem(const char* message, int& number, std::string& column, std::string& correlation) {
-        if (m_lexer.Is(TokenKind::Integer)) {
+        if (m_lexer.Is(TTokenKind::Integer)) {
             std::string_view text = m_lexer.FullText();
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
             if (ec != std::errc() || end != text.data() + text.size())
@@ -302,7 +302,7 @@ private:
             m_lexer.Next();
             if (!m_lexer.IsName()) Fail("Symbol or string expected after AS keyword, instead found '");
             alias = Take();
-        } else if (m_lexer.Is(TokenKind::Symbol)) {
+        } else if (m_lexer.Is(TTokenKind::Symbol)) {
             bool isReserved = false;
             for (const char* word : reserved) isReserved = isReserved || m_lexer.IsKeyword(word);
             if (!isReserved) alias = Take();
@@ -328,8 +328,8 @@ private:
             m_lexer.Next();
             if (!m_lexer.IsName()) Fail("Symbol or string expected after AS keyword, instead found '");
             alias = Take();
-        } else if ((m_lexer.Is(TokenKind::Symbol) && !m_lexer.IsKeyword(stopWord)) ||
-                   (quotedAlias && m_lexer.Is(TokenKind::Quoted))) {
+        } else if ((m_lexer.Is(TTokenKind::Symbol) && !m_lexer.IsKeyword(stopWord)) ||
+                   (quotedAlias && m_lexer.Is(TTokenKind::Quoted))) {
             alias = Take();
         }
         AddTable(name, alias, inMemory, false);

@@ -10,7 +10,7 @@ namespace larch {
 
 namespace {
 
-const char* OperatorWord(OpCode code) {
+const char* OperatorWord(TOpCode code) {
     switch (code) {
         case op::Eq: return "=";
         case op::Ne: return "<>";
@@ -26,7 +26,7 @@ bool IsConstantString(const TExpressionNode* n) {
 }
 
 // Makes `n` a comparison with options over the first `prefix` characters.
-void MakePrefixComparison(TExpressionNode& n, OpCode code, const std::string& prefix) {
+void MakePrefixComparison(TExpressionNode& n, TOpCode code, const std::string& prefix) {
     n.nodeClass = node::CompareWithOptions;
     n.opCode = code;
     n.name = OperatorWord(code);
@@ -38,7 +38,7 @@ void MakePrefixComparison(TExpressionNode& n, OpCode code, const std::string& pr
     constant.isNull = prefix.empty();
 }
 
-bool Convertible(NodeType from, NodeType to) {
+bool Convertible(TNodeType from, TNodeType to) {
     if (from == to) return false;
     if (IsNumericType(from) && IsNumericType(to)) return true;
     return (from == dtype::Date && to == dtype::Timestamp) || (from == dtype::Timestamp && to == dtype::Date);
@@ -46,7 +46,7 @@ bool Convertible(NodeType from, NodeType to) {
 
 // Replaces a constant side by its value, in the column's type when it fits.
 // A list value (IN, BETWEEN) keeps the link to the next value in its right child.
-void Fold(std::unique_ptr<TExpressionNode>& side, const TExpressionNode* column, const CompareLanguage& language,
+void Fold(std::unique_ptr<TExpressionNode>& side, const TExpressionNode* column, const TCompareLanguage& language,
           bool listValue) {
     if (!side || HasColumns(*side)) return;
     if (side->nodeClass != node::Constant) {
@@ -98,7 +98,7 @@ void TurnComparisonsAround(TExpressionNode& root) {
     if (root.right) TurnComparisonsAround(*root.right);
 }
 
-void RewriteCondition(TExpressionNode& n, const CompareLanguage& language) {
+void RewriteCondition(TExpressionNode& n, const TCompareLanguage& language) {
     if (n.nodeClass == node::Binary && (n.opCode == op::And || n.opCode == op::Or)) {
         if (n.left) RewriteCondition(*n.left, language);
         if (n.right) RewriteCondition(*n.right, language);

@@ -34,7 +34,7 @@ void TurnComparisonsAround(TExpressionNode& root);
 // column side with a constant side, IN values and BETWEEN bounds are
 // evaluated once; facing a column they take the column's type when the
 // value fits it exactly.
-void RewriteCondition(TExpressionNode& root, const CompareLanguage& language);
+void RewriteCondition(TExpressionNode& root, const TCompareLanguage& language);
 
 // The parts ANDed at the top of the tree, in order (the tree is consumed).
 std::vector<std::unique_ptr<TExpressionNode>> SplitConjuncts(std::unique_ptr<TExpressionNode> root);

@@ -55,7 +55,7 @@ int32_t DayNumberOf(double ms) {
 
 class Evaluator {
 public:
-    Evaluator(const ColumnProvider& provider, const CompareLanguage& language)
+    Evaluator(const ColumnProvider& provider, const TCompareLanguage& language)
         : m_provider(provider), m_language(language) {}
 
     TExpressionNode Evaluate(const TExpressionNode& n) {
@@ -193,8 +193,8 @@ private:
 
     // "+", "-", "*", "/" by the result type; the null flags are not looked
     // at, and only a zero divisor makes the result NULL.
-    static void Arithmetic(OpCode opCode, const TExpressionNode& l, const TExpressionNode& rt, TExpressionNode& r) {
-        const NodeType type = r.dataType != dtype::None && r.dataType != dtype::Boolean
+    static void Arithmetic(TOpCode opCode, const TExpressionNode& l, const TExpressionNode& rt, TExpressionNode& r) {
+        const TNodeType type = r.dataType != dtype::None && r.dataType != dtype::Boolean
                                  ? r.dataType
                                  : ArithmeticResultType(opCode, l.dataType, rt.dataType);
         r.dataType = type;
@@ -391,17 +391,17 @@ private:
     }
 
     const ColumnProvider& m_provider;
-    const CompareLanguage& m_language;
+    const TCompareLanguage& m_language;
 };
 
 }  // namespace
 
-void EvaluateExpression(const TExpressionNode& root, const ColumnProvider& provider, const CompareLanguage& language,
+void EvaluateExpression(const TExpressionNode& root, const ColumnProvider& provider, const TCompareLanguage& language,
                         TExpressionNode& result) {
     result = Evaluator(provider, language).Evaluate(root);
 }
 
-bool EvaluateCondition(const TExpressionNode& root, const ColumnProvider& provider, const CompareLanguage& language) {
+bool EvaluateCondition(const TExpressionNode& root, const ColumnProvider& provider, const TCompareLanguage& language) {
     return Truth(Evaluator(provider, language).Evaluate(root));
 }
 

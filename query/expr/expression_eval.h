@@ -22,7 +22,7 @@ using ColumnResolver = std::function<bool(TExpressionNode& column)>;
 using ColumnProvider = std::function<void(const TExpressionNode& column, TExpressionNode& into)>;
 
 // The language of string comparison and case mapping; 0 is plain bytes.
-struct CompareLanguage {
+struct TCompareLanguage {
     uint16_t language = 0;
     uint16_t sort = 0;
 };
@@ -41,23 +41,23 @@ void TypeExpression(TExpressionNode& root, const std::string& context, const Col
 // values it meets: a zero divisor gives NULL. An empty provider leaves every
 // column with the value it holds. Aggregates give their argument's value;
 // COUNT gives the integer 1, NULL when its argument is NULL (never for "*").
-void EvaluateExpression(const TExpressionNode& root, const ColumnProvider& provider, const CompareLanguage& language,
+void EvaluateExpression(const TExpressionNode& root, const ColumnProvider& provider, const TCompareLanguage& language,
                         TExpressionNode& result);
 
 // A condition's result: the boolean value; NULL counts as false.
-bool EvaluateCondition(const TExpressionNode& root, const ColumnProvider& provider, const CompareLanguage& language);
+bool EvaluateCondition(const TExpressionNode& root, const ColumnProvider& provider, const TCompareLanguage& language);
 
 // Copies a field's value in a record image into a node in the node value
 // format (strings zero-terminated, dates as day numbers, BCD scaled by
 // 10 000, ...), with its null flag, data type, size and decimals.
-void LoadFieldValue(const FieldDescriptor& field, const uint8_t* image, TExpressionNode& into);
+void LoadFieldValue(const TFieldDescriptor& field, const uint8_t* image, TExpressionNode& into);
 
 // Fills a column node's type from a field descriptor (for resolvers).
-void SetColumnType(const FieldDescriptor& field, TExpressionNode& column);
+void SetColumnType(const TFieldDescriptor& field, TExpressionNode& column);
 
 // The field type a value of node type `type` is offered as (node types are
 // the engine's physical type codes).
-inline hollin::TFieldType FieldTypeOf(NodeType type, uint8_t subType) {
+inline hollin::TFieldType FieldTypeOf(TNodeType type, uint8_t subType) {
     return FieldTypeOf(static_cast<uint8_t>(type), subType);
 }
 

@@ -104,7 +104,7 @@ void TExpressionNode::SetDouble(double v) {
     std::memcpy(value.data(), &v, sizeof v);
 }
 
-std::unique_ptr<TExpressionNode> MakeNode(NodeClass nodeClass, OpCode opCode, const std::string& name) {
+std::unique_ptr<TExpressionNode> MakeNode(TNodeClass nodeClass, TOpCode opCode, const std::string& name) {
     auto n = std::make_unique<TExpressionNode>();
     n->nodeClass = nodeClass;
     n->opCode = opCode;
@@ -112,7 +112,7 @@ std::unique_ptr<TExpressionNode> MakeNode(NodeClass nodeClass, OpCode opCode, co
     return n;
 }
 
-OpCode MirroredComparison(OpCode code) {
+TOpCode MirroredComparison(TOpCode code) {
     switch (code) {
         case op::Lt: return op::Gt;
         case op::Gt: return op::Lt;

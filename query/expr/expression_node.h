@@ -17,7 +17,7 @@ struct TSourceDataFile;
 
 // Node classes. The filter buffer stores them as 32-bit numbers, so each
 // keeps its number.
-enum class NodeClass : int32_t {
+enum class TNodeClass : int32_t {
     None = 0,
     Unary = 1,
     Binary = 2,
@@ -28,13 +28,13 @@ enum class NodeClass : int32_t {
     ExtendedPredicate = 12,
 };
 namespace node {
-using enum NodeClass;
+using enum TNodeClass;
 }  // namespace node
 
 // Operators and functions. The filter buffer stores them as 32-bit numbers
 // (the comparisons, NOT, AND, OR, the blank tests, Field and Literal), and
 // the comparisons Eq..Le are a range, so each keeps its number.
-enum class OpCode : int32_t {
+enum class TOpCode : int32_t {
     None = 0,
     IsBlank = 1,
     IsNotBlank = 2,
@@ -77,13 +77,13 @@ enum class OpCode : int32_t {
     ExtractDay = 50,
 };
 namespace op {
-using enum OpCode;
+using enum TOpCode;
 }  // namespace op
 
 // Data types of nodes: the engine's physical type codes (0: no type, the
 // NULL constant), which the filter buffer stores, so each keeps its number.
 // A BCD node value is a 64-bit integer scaled by 10 000.
-enum class NodeType : uint8_t {
+enum class TNodeType : uint8_t {
     None = 0,
     String = 1,
     Date = 2,
@@ -99,17 +99,17 @@ enum class NodeType : uint8_t {
     Word = 12,
 };
 namespace dtype {
-using enum NodeType;
+using enum TNodeType;
 }  // namespace dtype
 
 // Index verdicts set by the filter optimiser (kept in memory only).
-enum class IndexVerdict : uint8_t {
+enum class TIndexVerdict : uint8_t {
     None,     // no index answers the condition
     Full,     // an index answers it exactly
     Partial,  // an index narrows it; the rest is evaluated per record
 };
 namespace verdict {
-using enum IndexVerdict;
+using enum TIndexVerdict;
 }  // namespace verdict
 
 // Texts kept in nodes hold at most this many characters.
@@ -127,9 +127,9 @@ constexpr std::size_t kNodeValueSize = 255;
 // BETWEEN bound off the first, IN values chained through each value's right.
 struct TExpressionNode {
     std::string name;  // operator or function word, column as written, constant text
-    NodeClass nodeClass = node::None;
-    OpCode opCode = op::None;
-    IndexVerdict indexVerdict = verdict::None;
+    TNodeClass nodeClass = node::None;
+    TOpCode opCode = op::None;
+    TIndexVerdict indexVerdict = verdict::None;
     std::string columnName;
     uint16_t fieldNumber = 0;
     std::string tableCorrelation;
@@ -139,12 +139,12 @@ struct TExpressionNode {
     bool isParameter = false;
     bool caseInsensitive = false;
     uint8_t prefixLength = 0;
-    NodeType dataType = dtype::None;
+    TNodeType dataType = dtype::None;
     uint8_t subType = 0;
     uint8_t size = 0;  // counts the terminator for strings
     uint8_t decimals = 0;
     bool wasConstant = false;
-    NodeType savedDataType = dtype::None;
+    TNodeType savedDataType = dtype::None;
     uint8_t savedSubType = 0;
     uint8_t savedSize = 0;
     uint8_t savedDecimals = 0;
@@ -178,10 +178,10 @@ struct TExpressionNode {
     void SetDouble(double v);
 };
 
-std::unique_ptr<TExpressionNode> MakeNode(NodeClass nodeClass, OpCode opCode, const std::string& name);
+std::unique_ptr<TExpressionNode> MakeNode(TNodeClass nodeClass, TOpCode opCode, const std::string& name);
 
 // The comparison with its sides swapped: < and >, <= and >= trade places;
 // every other code stays.
-OpCode MirroredComparison(OpCode code);
+TOpCode MirroredComparison(TOpCode code);
 
 }  // namespace larch

@@ -48,7 +48,7 @@ bool IsStringConstant(const TExpressionNode& n) {
     return n.nodeClass == node::Constant && n.dataType == dtype::String;
 }
 
-std::string PredicateWord(OpCode opCode) {
+std::string PredicateWord(TOpCode opCode) {
     switch (opCode) {
         case op::Like:
             return "LIKE";
@@ -65,7 +65,7 @@ std::string PredicateWord(OpCode opCode) {
     }
 }
 
-void SetResultType(TExpressionNode& n, NodeType type, uint8_t size, uint8_t decimals = 0, uint8_t subType = 0) {
+void SetResultType(TExpressionNode& n, TNodeType type, uint8_t size, uint8_t decimals = 0, uint8_t subType = 0) {
     n.dataType = type;
     n.size = size;
     n.decimals = decimals;
@@ -189,7 +189,7 @@ private:
     // The unary rules over an operand already typed.
     void ApplyUnary(TExpressionNode& n) {
         const TExpressionNode& operand = Operand(n.left, n);
-        const NodeType t = operand.dataType;
+        const TNodeType t = operand.dataType;
         bool allowed = false;
         switch (n.opCode) {
             case op::Not:
@@ -218,7 +218,7 @@ private:
     // A string constant facing a date, time or timestamp is read as one with
     // the short date format ("mm/dd/yyyy") and the time format ("hh:mm:ss").
     // An empty constant is NULL and only takes the type.
-    void ConvertTemporalConstant(TExpressionNode& constant, NodeType type) {
+    void ConvertTemporalConstant(TExpressionNode& constant, TNodeType type) {
         const std::string text = constant.StringValue();
         TExpressionNode converted = constant.ShallowCopy();
         SetResultType(converted, type, NaturalTypeSize(type));
@@ -278,7 +278,7 @@ private:
             case op::Subtract:
             case op::Multiply:
             case op::Divide: {
-                const NodeType type = ArithmeticResultType(n.opCode, l.dataType, r.dataType);
+                const TNodeType type = ArithmeticResultType(n.opCode, l.dataType, r.dataType);
                 const uint8_t decimals = std::max(l.decimals, r.decimals);
                 if (type == dtype::String) {
                     // The value buffer holds at most kNodeValueSize bytes with the terminator.
@@ -315,7 +315,7 @@ private:
             case op::Avg: {
                 TExpressionNode& argument = Operand(n.left, n);
                 Type(argument);
-                const NodeType t = argument.dataType;
+                const TNodeType t = argument.dataType;
                 if (!IsNumericType(t) && !IsTemporalType(t))
                     Fail(n.name + " aggregate function must contain a numeric, date, time, or timestamp expression" +
                          In());

@@ -45,7 +45,7 @@ double Float10Value(const uint8_t* p) {
 
 }  // namespace
 
-void SetColumnType(const FieldDescriptor& field, TExpressionNode& column) {
+void SetColumnType(const TFieldDescriptor& field, TExpressionNode& column) {
     column.fieldNumber = field.number;
     column.dataType = NodeTypeOfField(field.physType);
     column.subType = field.subType;
@@ -59,7 +59,7 @@ void SetColumnType(const FieldDescriptor& field, TExpressionNode& column) {
     column.decimals = field.physType == phys::Bcd ? field.scale : 0;
 }
 
-void LoadFieldValue(const FieldDescriptor& field, const uint8_t* image, TExpressionNode& into) {
+void LoadFieldValue(const TFieldDescriptor& field, const uint8_t* image, TExpressionNode& into) {
     SetColumnType(field, into);
     into.value.fill(0);
     into.isNull = FieldIsNull(field, image);

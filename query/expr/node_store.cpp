@@ -48,7 +48,7 @@ bool NumberOf(const TExpressionNode& n, double& out) {
     return false;
 }
 
-void Reset(TExpressionNode& n, NodeType type) {
+void Reset(TExpressionNode& n, TNodeType type) {
     n.value.fill(0);
     n.dataType = type;
     n.subType = 0;
@@ -56,7 +56,7 @@ void Reset(TExpressionNode& n, NodeType type) {
     n.size = NaturalTypeSize(type);
 }
 
-bool ToWhole(TExpressionNode& n, NodeType type, int64_t low, int64_t high) {
+bool ToWhole(TExpressionNode& n, TNodeType type, int64_t low, int64_t high) {
     int64_t whole = 0;
     bool ok = WholeOf(n, whole);
     if (!ok && n.dataType == dtype::Float) {
@@ -78,13 +78,13 @@ bool ToWhole(TExpressionNode& n, NodeType type, int64_t low, int64_t high) {
 
 }  // namespace
 
-NodeType NodeTypeOfField(uint8_t physType) {
+TNodeType NodeTypeOfField(uint8_t physType) {
     switch (physType) {
         case phys::UInt32: return dtype::Integer;
         case phys::Float10: return dtype::Float;
         case phys::VarBytes: return dtype::Bytes;
         default:
-            return physType <= static_cast<uint8_t>(dtype::Word) ? static_cast<NodeType>(physType) : dtype::None;
+            return physType <= static_cast<uint8_t>(dtype::Word) ? static_cast<TNodeType>(physType) : dtype::None;
     }
 }
 
@@ -129,7 +129,7 @@ std::string NodeValueText(const TExpressionNode& v) {
     return {};
 }
 
-bool ConvertNodeValue(TExpressionNode& n, NodeType type) {
+bool ConvertNodeValue(TExpressionNode& n, TNodeType type) {
     if (n.dataType == type) return true;
     if (n.isNull || n.dataType == dtype::None) {
         Reset(n, type);
@@ -229,7 +229,7 @@ bool ConvertNodeValue(TExpressionNode& n, NodeType type) {
     return true;
 }
 
-bool StoreNodeValue(TDataFile& file, const FieldDescriptor& field, const TExpressionNode& value, uint8_t* image,
+bool StoreNodeValue(TDataFile& file, const TFieldDescriptor& field, const TExpressionNode& value, uint8_t* image,
                     uint32_t owner) {
     if (field.IsAutoInc()) return true;
     const bool isNull = value.isNull || value.dataType == dtype::None;
@@ -238,7 +238,7 @@ bool StoreNodeValue(TDataFile& file, const FieldDescriptor& field, const TExpres
         TBlobFile* blob = file.Blob();
         if (!blob) return false;
         uint32_t stored = FieldIsNull(field, image) ? 0 : GetUInt32Field(field, image);
-        TBlobBuffer& buffer = blob->OpenBlob(field, stored, owner, BlobMode::Write);
+        TBlobBuffer& buffer = blob->OpenBlob(field, stored, owner, TBlobMode::Write);
         if (!isNull) {
             std::string text = value.StringValue();
             buffer.Write(0, text.data(), static_cast<uint32_t>(text.size()));

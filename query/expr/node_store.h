@@ -20,7 +20,7 @@ std::string NodeValueText(const TExpressionNode& value);
 // it has no form in that type: a number out of range or with a fraction a
 // whole type cannot keep, a text that does not read as the type, a
 // timestamp with a time going into a date, anything into blob or bytes.
-bool ConvertNodeValue(TExpressionNode& value, NodeType type);
+bool ConvertNodeValue(TExpressionNode& value, TNodeType type);
 
 // Writes `value` into `field` of `image`. NULL clears the field; other values
 // are converted to the field's type first. A string longer than a string
@@ -28,10 +28,10 @@ bool ConvertNodeValue(TExpressionNode& value, NodeType type);
 // of `file` (written when the record is inserted or updated) for record
 // `owner`. An AutoInc field is never written (its value is the record ID).
 // Returns false, leaving the field unchanged, when the value does not fit.
-bool StoreNodeValue(TDataFile& file, const FieldDescriptor& field, const TExpressionNode& value, uint8_t* image,
+bool StoreNodeValue(TDataFile& file, const TFieldDescriptor& field, const TExpressionNode& value, uint8_t* image,
                     uint32_t owner);
 
 // The node data type a field of `physType` is read as.
-NodeType NodeTypeOfField(uint8_t physType);
+TNodeType NodeTypeOfField(uint8_t physType);
 
 }  // namespace larch

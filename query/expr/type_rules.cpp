@@ -5,21 +5,21 @@
 
 namespace larch {
 
-bool IsNumericType(NodeType type) {
+bool IsNumericType(TNodeType type) {
     return type == dtype::SmallInt || type == dtype::Integer || type == dtype::Float || type == dtype::Bcd ||
            type == dtype::Word;
 }
 
-bool IsWholeType(NodeType type) { return type == dtype::SmallInt || type == dtype::Integer || type == dtype::Word; }
+bool IsWholeType(TNodeType type) { return type == dtype::SmallInt || type == dtype::Integer || type == dtype::Word; }
 
-bool IsTemporalType(NodeType type) { return type == dtype::Date || type == dtype::Time || type == dtype::Timestamp; }
+bool IsTemporalType(TNodeType type) { return type == dtype::Date || type == dtype::Time || type == dtype::Timestamp; }
 
 namespace {
 
-bool IsDateOrTimestamp(NodeType type) { return type == dtype::Date || type == dtype::Timestamp; }
+bool IsDateOrTimestamp(TNodeType type) { return type == dtype::Date || type == dtype::Timestamp; }
 
 // Ordering comparisons: both sides of the same family.
-bool Comparable(NodeType left, NodeType right) {
+bool Comparable(TNodeType left, TNodeType right) {
     if (left == dtype::String) return right == dtype::String;
     if (IsDateOrTimestamp(left)) return IsDateOrTimestamp(right);
     if (IsNumericType(left)) return IsNumericType(right);
@@ -27,7 +27,7 @@ bool Comparable(NodeType left, NodeType right) {
     return false;
 }
 
-bool AddCompatible(NodeType left, NodeType right) {
+bool AddCompatible(TNodeType left, TNodeType right) {
     if (left == dtype::String) return right == dtype::String;
     if (IsTemporalType(left)) return IsWholeType(right);
     if (IsWholeType(left)) return right == dtype::Date || IsNumericType(right) || right == dtype::Time ||
@@ -36,7 +36,7 @@ bool AddCompatible(NodeType left, NodeType right) {
     return false;
 }
 
-bool SubtractCompatible(NodeType left, NodeType right) {
+bool SubtractCompatible(TNodeType left, TNodeType right) {
     switch (left) {
         case dtype::Date:
             return right == dtype::Date || IsWholeType(right);
@@ -51,7 +51,7 @@ bool SubtractCompatible(NodeType left, NodeType right) {
 
 }  // namespace
 
-bool OperandsCompatible(OpCode opCode, NodeType left, NodeType right) {
+bool OperandsCompatible(TOpCode opCode, TNodeType left, TNodeType right) {
     switch (opCode) {
         case op::Eq:
         case op::Ne:
@@ -77,7 +77,7 @@ bool OperandsCompatible(OpCode opCode, NodeType left, NodeType right) {
     }
 }
 
-NodeType ArithmeticResultType(OpCode opCode, NodeType left, NodeType right) {
+TNodeType ArithmeticResultType(TOpCode opCode, TNodeType left, TNodeType right) {
     if (left == dtype::String) return dtype::String;
     if (opCode == op::Subtract) {
         if (left == dtype::Date && right == dtype::Date) return dtype::Integer;
@@ -96,7 +96,7 @@ NodeType ArithmeticResultType(OpCode opCode, NodeType left, NodeType right) {
     return dtype::Integer;
 }
 
-uint8_t NaturalTypeSize(NodeType type) {
+uint8_t NaturalTypeSize(TNodeType type) {
     switch (type) {
         case dtype::Boolean:
         case dtype::SmallInt:

@@ -10,22 +10,22 @@ namespace larch {
 
 // Numeric: small integer, integer, float, BCD, word. Whole: small integer,
 // integer, word.
-bool IsNumericType(NodeType type);
-bool IsWholeType(NodeType type);
+bool IsNumericType(TNodeType type);
+bool IsWholeType(TNodeType type);
 // Date, time or timestamp.
-bool IsTemporalType(NodeType type);
+bool IsTemporalType(TNodeType type);
 
 // Whether a binary operator (op::Eq ... op::Divide, op::And, op::Or) accepts
 // `left` and `right` as its operand types. A left operand without type (the
 // NULL constant) is accepted by nothing; a right one only by "=" and "<>".
-bool OperandsCompatible(OpCode opCode, NodeType left, NodeType right);
+bool OperandsCompatible(TOpCode opCode, TNodeType left, TNodeType right);
 
 // The data type of "+", "-", "*" or "/" over operands already found
 // compatible.
-NodeType ArithmeticResultType(OpCode opCode, NodeType left, NodeType right);
+TNodeType ArithmeticResultType(TOpCode opCode, TNodeType left, TNodeType right);
 
 // Bytes a value of the node data type occupies in a node (strings: 0, their
 // size is their own).
-uint8_t NaturalTypeSize(NodeType type);
+uint8_t NaturalTypeSize(TNodeType type);
 
 }  // namespace larch

@@ -41,7 +41,7 @@ double MomentValue(const TExpressionNode& node) {
 
 }  // namespace
 
-int CompareStrings(std::string_view a, std::string_view b, const CompareLanguage& /*language*/,
+int CompareStrings(std::string_view a, std::string_view b, const TCompareLanguage& /*language*/,
                    bool caseInsensitive, std::size_t prefixLength) {
     if (prefixLength != 0) {
         a = a.substr(0, std::min(prefixLength, a.size()));
@@ -58,11 +58,11 @@ int CompareStrings(std::string_view a, std::string_view b, const CompareLanguage
     return Sign(a.size(), b.size());
 }
 
-std::string UpperCase(std::string_view text, const CompareLanguage& /*language*/) {
+std::string UpperCase(std::string_view text, const TCompareLanguage& /*language*/) {
     return hollin::AsciiUpper(text);
 }
 
-std::string LowerCase(std::string_view text, const CompareLanguage& /*language*/) {
+std::string LowerCase(std::string_view text, const TCompareLanguage& /*language*/) {
     return hollin::AsciiLower(text);
 }
 
@@ -101,8 +101,8 @@ bool BooleanValue(const TExpressionNode& node) {
     return WholeValue(node) != 0;
 }
 
-int CompareNodeValues(const TExpressionNode& a, const TExpressionNode& b, const CompareLanguage& language) {
-    const NodeType ta = a.dataType, tb = b.dataType;
+int CompareNodeValues(const TExpressionNode& a, const TExpressionNode& b, const TCompareLanguage& language) {
+    const TNodeType ta = a.dataType, tb = b.dataType;
     if (ta == dtype::String && tb == dtype::String) return CompareStrings(a.StringView(), b.StringView(), language);
     if (ta == dtype::Boolean || tb == dtype::Boolean) return Sign(BooleanValue(a), BooleanValue(b));
     if ((ta == dtype::Timestamp && (tb == dtype::Date || tb == dtype::Timestamp)) ||

@@ -21,13 +21,13 @@ constexpr double kMsPerDayF = 86400000.0;
 // case-insensitive. Other languages are compared the same way: the program's
 // tables all use language 0, and byte order is the one order every
 // language-0 index already uses.
-int CompareStrings(std::string_view a, std::string_view b, const CompareLanguage& language,
+int CompareStrings(std::string_view a, std::string_view b, const TCompareLanguage& language,
                    bool caseInsensitive = false, std::size_t prefixLength = 0);
 
 // Case mapping under `language` (ASCII letters only, for every language, as
 // with the comparison above).
-std::string UpperCase(std::string_view text, const CompareLanguage& language);
-std::string LowerCase(std::string_view text, const CompareLanguage& language);
+std::string UpperCase(std::string_view text, const TCompareLanguage& language);
+std::string LowerCase(std::string_view text, const TCompareLanguage& language);
 
 // The node's value as a whole number (small integer, integer, word, date,
 // time, boolean; floats and timestamps truncated; BCD without its fraction).
@@ -43,6 +43,6 @@ bool BooleanValue(const TExpressionNode& node);
 // (BCD against other numbers scaled by 10 000), a date against a timestamp
 // as the timestamp of the date's midnight, booleans by truth. Negative, 0 or
 // positive.
-int CompareNodeValues(const TExpressionNode& a, const TExpressionNode& b, const CompareLanguage& language);
+int CompareNodeValues(const TExpressionNode& a, const TExpressionNode& b, const TCompareLanguage& language);
 
 }  // namespace larch

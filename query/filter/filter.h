@@ -44,7 +44,7 @@ public:
     // The decoded or handed-over tree (null for a callback filter).
     const TExpressionNode* Tree() const { return m_tree.get(); }
     // The index verdict of the tree (None for a callback filter).
-    IndexVerdict Verdict() const { return m_verdict; }
+    TIndexVerdict Verdict() const { return m_verdict; }
     bool Active() const { return m_active; }
     // Valid while active.
     const RecordSet& Set() const { return m_set; }
@@ -56,7 +56,7 @@ private:
     std::unique_ptr<TExpressionNode> m_tree;
     Callback m_callback;
     bool m_coverageCheck = false;  // pushed down by a query: the 90 % rule applies
-    IndexVerdict m_verdict = verdict::None;
+    TIndexVerdict m_verdict = verdict::None;
     bool m_active = false;
     RecordSet m_set;
 };

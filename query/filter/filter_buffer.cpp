@@ -33,7 +33,7 @@ constexpr int kMaxDecodeDepth = 512;
     hollin::DatabaseErrorFmt("Field '%s' cannot be used in a filter expression", {name});
 }
 
-bool IsComparison(OpCode code) { return code >= op::Eq && code <= op::Le; }
+bool IsComparison(TOpCode code) { return code >= op::Eq && code <= op::Le; }
 
 // Whole numbers as the framework's integer conversion reads them.
 int32_t ParseInteger(const std::string& text) {
@@ -107,7 +107,7 @@ public:
 
 private:
     // A node of class `nodeClass` with room for `operands` 16-bit operands.
-    uint16_t Node(NodeClass nodeClass, OpCode code, int operands) {
+    uint16_t Node(TNodeClass nodeClass, TOpCode code, int operands) {
         const std::size_t at = m_nodes.size();
         if (at + 8 + 2 * static_cast<std::size_t>(operands) > kMaxBufferSize) Malformed();
         m_nodes.resize(at + 8 + 2 * static_cast<std::size_t>(operands), 0);
@@ -126,13 +126,13 @@ private:
         return at;
     }
 
-    FilterField Lookup(const TFilterNode* node) {
-        FilterField field = m_lookup(node->value);
+    TFilterField Lookup(const TFilterNode* node) {
+        TFilterField field = m_lookup(node->value);
         if (!field.usable) NotUsable(field.name);
         return field;
     }
 
-    uint16_t FieldNode(const FilterField& field) {
+    uint16_t FieldNode(const TFilterField& field) {
         uint16_t node = Node(node::Column, op::Field, 2);
         Operand(node, 0, field.number);
         Operand(node, 1, Literal(reinterpret_cast<const uint8_t*>(field.name.c_str()), field.name.size() + 1));
@@ -156,7 +156,7 @@ private:
     uint16_t Condition(const TFilterNode* node) {
         if (node == nullptr) Malformed();
         if (node->kind == TFilterNode::Field) {
-            FilterField field = Lookup(node);
+            TFilterField field = Lookup(node);
             if (field.physType != phys::Boolean) {
                 hollin::DatabaseErrorFmt("Field '%s' is not of type Boolean", {field.name});
             }
@@ -184,7 +184,7 @@ private:
     uint16_t Comparison(const TFilterNode* node) {
         const TFilterNode* left = node->left;
         const TFilterNode* right = node->right;
-        OpCode code = node->opCode;
+        TOpCode code = node->opCode;
         if (left == nullptr || right == nullptr) Malformed();
         if (right->kind == TFilterNode::Field && left->kind != TFilterNode::Field) {
             std::swap(left, right);
@@ -192,9 +192,9 @@ private:
         }
         if (left->kind == TFilterNode::Operator || right->kind == TFilterNode::Operator) Malformed();
         // The left side names a field however it was written ('Event' too).
-        FilterField field = Lookup(left);
+        TFilterField field = Lookup(left);
         if (right->kind == TFilterNode::Field) {
-            FilterField other = Lookup(right);
+            TFilterField other = Lookup(right);
             uint16_t result = Node(node::Binary, code, 2);
             Operand(result, 0, FieldNode(field));
             Operand(result, 1, FieldNode(other));
@@ -229,7 +229,7 @@ private:
     }
 
     // The constant as a value of the field's type, in the field's stored form.
-    std::vector<uint8_t> Convert(const FilterField& field, const TFilterNode& constant, uint8_t* physType) {
+    std::vector<uint8_t> Convert(const TFilterField& field, const TFilterNode& constant, uint8_t* physType) {
         const std::string& text = constant.value;
         std::vector<uint8_t> bytes;
         auto put16 = [&](uint16_t v) { bytes.resize(2); PutU16(bytes.data(), v); };
@@ -284,7 +284,7 @@ private:
 
     // Dates and times from the user's "mm/dd/yyyy" and "hh:mm:ss" texts; the
     // words for true and false as the moments 1 and 0 (days after 12/30/1899).
-    static std::vector<uint8_t> ConvertMoment(const FilterField& field, const TFilterNode& constant) {
+    static std::vector<uint8_t> ConvertMoment(const TFilterField& field, const TFilterNode& constant) {
         const std::string& text = constant.value;
         hollin::TDateTime moment = 0;
         if (constant.fromBoolWord) {
@@ -339,11 +339,11 @@ std::vector<uint8_t> BuildFilterBuffer(const std::string& text, hollin::TFilterO
     return parser.BuildBuffer();
 }
 
-FilterFieldLookup DescriptorLookup(const std::vector<FieldDescriptor>& fields) {
+FilterFieldLookup DescriptorLookup(const std::vector<TFieldDescriptor>& fields) {
     return [&fields](const std::string& name) {
-        for (const FieldDescriptor& d : fields) {
+        for (const TFieldDescriptor& d : fields) {
             if (!hollin::SameName(d.name, name)) continue;
-            FilterField field;
+            TFilterField field;
             field.number = d.number;
             field.name = d.name;
             field.physType = d.physType;
@@ -362,7 +362,7 @@ namespace {
 
 class Decoder {
 public:
-    Decoder(const std::vector<uint8_t>& buffer, const std::vector<FieldDescriptor>& fields, const std::string& file)
+    Decoder(const std::vector<uint8_t>& buffer, const std::vector<TFieldDescriptor>& fields, const std::string& file)
         : m_buffer(buffer), m_fields(fields), m_file(file) {}
 
     std::unique_ptr<TExpressionNode> Decode() {
@@ -405,8 +405,8 @@ private:
         if (depth > kMaxDecodeDepth) Bad();
         const std::size_t at = kHeaderSize + offset;
         if (at + 8 > m_literalStart) Bad();
-        const auto nodeClass = static_cast<NodeClass>(GetU32(&m_buffer[at]));
-        const auto code = static_cast<OpCode>(GetU32(&m_buffer[at + 4]));
+        const auto nodeClass = static_cast<TNodeClass>(GetU32(&m_buffer[at]));
+        const auto code = static_cast<TOpCode>(GetU32(&m_buffer[at + 4]));
         switch (nodeClass) {
             case node::Unary: {
                 if (code != op::Not && code != op::IsBlank && code != op::IsNotBlank) Bad();
@@ -444,7 +444,7 @@ private:
         }
     }
 
-    static std::unique_ptr<TExpressionNode> Operator(NodeClass nodeClass, OpCode code) {
+    static std::unique_ptr<TExpressionNode> Operator(TNodeClass nodeClass, TOpCode code) {
         static const char* const kNames[] = {"", "IS NULL", "IS NOT NULL", "=", "<>", ">", "<", ">=", "<=", "NOT", "AND", "OR"};
         auto result = MakeNode(nodeClass, code, code >= op::None && code <= op::Or ? kNames[static_cast<int32_t>(code)] : "");
         result->dataType = dtype::Boolean;
@@ -454,7 +454,7 @@ private:
 
     std::unique_ptr<TExpressionNode> Column(std::size_t at) {
         std::string name = LiteralText(Operand(at, 1));
-        for (const FieldDescriptor& field : m_fields) {
+        for (const TFieldDescriptor& field : m_fields) {
             if (!hollin::SameName(field.name, name)) continue;
             auto result = MakeNode(node::Column, op::None, field.name);
             result->columnName = field.name;
@@ -470,7 +470,7 @@ private:
         const uint16_t size = Operand(at, 1);
         const uint8_t* bytes = LiteralBytes(Operand(at, 2), size);
         auto result = MakeNode(node::Constant, op::None, "");
-        auto expect = [&](uint16_t width, NodeType dataType) {
+        auto expect = [&](uint16_t width, TNodeType dataType) {
             if (size != width) Bad();
             result->dataType = dataType;
             result->size = static_cast<uint8_t>(width);
@@ -535,7 +535,7 @@ private:
     }
 
     const std::vector<uint8_t>& m_buffer;
-    const std::vector<FieldDescriptor>& m_fields;
+    const std::vector<TFieldDescriptor>& m_fields;
     const std::string& m_file;
     std::size_t m_total = 0;
     std::size_t m_literalStart = 0;
@@ -544,7 +544,7 @@ private:
 }  // namespace
 
 std::unique_ptr<TExpressionNode> DecodeFilterBuffer(const std::vector<uint8_t>& buffer,
-                                                    const std::vector<FieldDescriptor>& fields,
+                                                    const std::vector<TFieldDescriptor>& fields,
                                                     const std::string& file) {
     return Decoder(buffer, fields, file).Decode();
 }

@@ -36,7 +36,7 @@
 namespace larch {
 
 // What the filter needs of a cursor field, from the cursor's field lookup.
-struct FilterField {
+struct TFilterField {
     uint16_t number = 0;  // the data file's field number
     std::string name;
     uint8_t physType = 0;
@@ -46,7 +46,7 @@ struct FilterField {
     bool usable = true;  // a data field (or an internal calculated one)
 };
 // Raises "Field '%s' not found" for an unknown name.
-using FilterFieldLookup = std::function<FilterField(const std::string& name)>;
+using FilterFieldLookup = std::function<TFilterField(const std::string& name)>;
 
 class TFilterExpr {
 public:
@@ -76,13 +76,13 @@ std::vector<uint8_t> BuildFilterBuffer(const std::string& text, hollin::TFilterO
                                        const FilterFieldLookup& lookup);
 
 // A FilterFieldLookup over a data file's descriptors (ignoring case).
-FilterFieldLookup DescriptorLookup(const std::vector<FieldDescriptor>& fields);
+FilterFieldLookup DescriptorLookup(const std::vector<TFieldDescriptor>& fields);
 
 // Decodes a buffer into a typed tree whose columns are bound by name to
 // `fields`. Engine error 10051 (naming `file`) for a buffer that is not
 // sound; 9985 for a field name that is not one of `fields`.
 std::unique_ptr<TExpressionNode> DecodeFilterBuffer(const std::vector<uint8_t>& buffer,
-                                                    const std::vector<FieldDescriptor>& fields,
+                                                    const std::vector<TFieldDescriptor>& fields,
                                                     const std::string& file);
 
 }  // namespace larch

@@ -27,7 +27,7 @@ void TFilterLexer::Next() {
     m_tokenText.clear();
     m_isString = false;
     if (m_position >= size) {
-        m_token = FilterToken::End;
+        m_token = TFilterToken::End;
         return;
     }
     const unsigned char c = static_cast<unsigned char>(m_text[m_position]);
@@ -45,27 +45,27 @@ void TFilterLexer::Next() {
             }
             if (m_tokenText.size() < kMaxStringConstant) m_tokenText.push_back(ch);
         }
-        m_token = FilterToken::Constant;
+        m_token = TFilterToken::Constant;
         m_isString = true;
         return;
     }
     if (c == '(' || c == ')') {
         ++m_position;
-        m_token = c == '(' ? FilterToken::LParen : FilterToken::RParen;
+        m_token = c == '(' ? TFilterToken::LParen : TFilterToken::RParen;
         m_tokenText.assign(1, static_cast<char>(c));
         return;
     }
     if (c == '-' || IsDigit(c)) {
         while (m_position < size && ContinuesNumber(static_cast<unsigned char>(m_text[m_position]))) ++m_position;
         m_tokenText = m_text.substr(m_tokenStart, m_position - m_tokenStart);
-        m_token = FilterToken::Constant;
+        m_token = TFilterToken::Constant;
         return;
     }
     if (c == '<') {
         ++m_position;
-        m_token = FilterToken::Lt;
+        m_token = TFilterToken::Lt;
         if (m_position < size && (m_text[m_position] == '=' || m_text[m_position] == '>')) {
-            m_token = m_text[m_position] == '=' ? FilterToken::Le : FilterToken::Ne;
+            m_token = m_text[m_position] == '=' ? TFilterToken::Le : TFilterToken::Ne;
             ++m_position;
         }
         m_tokenText = m_text.substr(m_tokenStart, m_position - m_tokenStart);
@@ -73,15 +73,15 @@ void TFilterLexer::Next() {
     }
     if (c == '=') {
         ++m_position;
-        m_token = FilterToken::Eq;
+        m_token = TFilterToken::Eq;
         m_tokenText.assign(1, '=');
         return;
     }
     if (c == '>') {
         ++m_position;
-        m_token = FilterToken::Gt;
+        m_token = TFilterToken::Gt;
         if (m_position < size && m_text[m_position] == '=') {
-            m_token = FilterToken::Ge;
+            m_token = TFilterToken::Ge;
             ++m_position;
         }
         m_tokenText = m_text.substr(m_tokenStart, m_position - m_tokenStart);
@@ -91,7 +91,7 @@ void TFilterLexer::Next() {
         ++m_position;
         while (m_position < size && ContinuesSymbol(static_cast<unsigned char>(m_text[m_position]))) ++m_position;
         m_tokenText = m_text.substr(m_tokenStart, m_position - m_tokenStart);
-        m_token = FilterToken::Symbol;
+        m_token = TFilterToken::Symbol;
         return;
     }
     if (c == '[') {
@@ -99,14 +99,14 @@ void TFilterLexer::Next() {
         if (close == std::string::npos) hollin::DatabaseError("Unterminated field name");
         m_tokenText = m_text.substr(m_position + 1, close - m_position - 1);
         m_position = close + 1;
-        m_token = FilterToken::Name;
+        m_token = TFilterToken::Name;
         return;
     }
     hollin::DatabaseErrorFmt("Invalid filter expression character: '%s'", {std::string(1, static_cast<char>(c))});
 }
 
 std::string TFilterLexer::Describe() const {
-    if (m_token == FilterToken::End) return "nothing";
+    if (m_token == TFilterToken::End) return "nothing";
     return "'" + m_tokenText + "'";
 }
 

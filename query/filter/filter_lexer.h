@@ -11,7 +11,7 @@
 
 namespace larch {
 
-enum class FilterToken { End, Symbol, Name, Constant, LParen, RParen, Eq, Ne, Ge, Le, Gt, Lt };
+enum class TFilterToken { End, Symbol, Name, Constant, LParen, RParen, Eq, Ne, Ge, Le, Gt, Lt };
 
 class TFilterLexer {
 public:
@@ -20,14 +20,14 @@ public:
     // Reads the next token.
     void Next();
 
-    FilterToken Token() const { return m_token; }
+    TFilterToken Token() const { return m_token; }
     // A symbol or name as written, a string's characters (doubled quotes
     // read as one, at most 256), a number as written, or the token's
     // characters.
     const std::string& Text() const { return m_tokenText; }
     // Whether a constant was a quoted string (else a number).
     bool IsString() const { return m_isString; }
-    bool IsComparison() const { return m_token >= FilterToken::Eq; }
+    bool IsComparison() const { return m_token >= TFilterToken::Eq; }
     // The token for "... but %s found": "nothing" at the end, else its text
     // between single quotes.
     std::string Describe() const;
@@ -38,7 +38,7 @@ private:
     std::string m_text;
     std::size_t m_position = 0;
     std::size_t m_tokenStart = 0;
-    FilterToken m_token = FilterToken::End;
+    TFilterToken m_token = TFilterToken::End;
     std::string m_tokenText;
     bool m_isString = false;
 };

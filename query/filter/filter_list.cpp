@@ -43,7 +43,7 @@ TFilter* TFilterList::AddTree(std::unique_ptr<TExpressionNode> tree, bool covera
     filter->m_kind = TFilter::Kind::Expression;
     filter->m_coverageCheck = coverageCheck;
     {
-        ReadScope read(m_file);
+        TReadScope read(m_file);
         filter->m_verdict = AssignVerdicts(*tree, m_file, coverageCheck);
     }
     filter->m_tree = std::move(tree);
@@ -140,7 +140,7 @@ void TFilterList::SetTree(TFilter* filter, std::unique_ptr<TExpressionNode> tree
     if (filter->m_kind != TFilter::Kind::Expression) RaiseEngineError(err::InvalidFilterHandle, {.file = m_file.FileName()});
     if (!tree) RaiseEngineError(err::InvalidFilterExpression, {.file = m_file.FileName()});
     {
-        ReadScope read(m_file);
+        TReadScope read(m_file);
         filter->m_verdict = AssignVerdicts(*tree, m_file, coverageCheck);
     }
     filter->m_tree = std::move(tree);
@@ -151,7 +151,7 @@ void TFilterList::SetTree(TFilter* filter, std::unique_ptr<TExpressionNode> tree
 void TFilterList::RangeChanged() {
     m_rangeStale = true;
     if (AnyActive() && !m_stale) {
-        ReadScope read(m_file);
+        TReadScope read(m_file);
         BuildRange();
         Combine();
     }
@@ -167,7 +167,7 @@ void TFilterList::Refresh() {
     if (m_stale) {
         Build(nullptr);
     } else if (m_rangeStale) {
-        ReadScope read(m_file);
+        TReadScope read(m_file);
         BuildRange();
         Combine();
     }
@@ -175,7 +175,7 @@ void TFilterList::Refresh() {
 
 void TFilterList::Build(TFilter* only) {
     for (int attempt = 1;; ++attempt) {
-        ReadScope read(m_file);  // its change check may report a change first
+        TReadScope read(m_file);  // its change check may report a change first
         const uint64_t generation = m_generation;
         BuildOnce(only);
         if (generation == m_generation || attempt == kMaxBuildAttempts) return;
@@ -186,7 +186,7 @@ void TFilterList::Build(TFilter* only) {
 
 void TFilterList::BuildOnce(TFilter* only) {
     const bool all = m_stale || only == nullptr;
-    RecordSetBuilder builder(m_file);
+    TRecordSetBuilder builder(m_file);
     if (m_stale) {
         m_existing = builder.ExistingRecords();
         m_rangeStale = true;
@@ -254,7 +254,7 @@ void TFilterList::RecordWritten(uint32_t number, const uint8_t* image) {
             RemoveRecord(m_range, number);
         }
     }
-    RecordSetBuilder builder(m_file);
+    TRecordSetBuilder builder(m_file);
     bool passes = true;
     for (auto& filter : m_filters) {
         if (!filter->m_active) continue;

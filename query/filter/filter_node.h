@@ -14,7 +14,7 @@ struct TFilterNode {
     enum Kind { Field = 0, Constant = 1, Operator = 2 };
     Kind kind = Constant;
     bool partial = false;     // a string constant ending in "*"
-    OpCode opCode = op::None;
+    TOpCode opCode = op::None;
     std::string value;        // field name, or the constant as written
     bool isNull = false;      // the NULL constant
     bool isString = false;    // a quoted constant

@@ -11,13 +11,13 @@ namespace {
 // Parentheses nested deeper than this are refused rather than recursed into.
 constexpr int kMaxNesting = 200;
 
-OpCode ComparisonCode(FilterToken token) {
+TOpCode ComparisonCode(TFilterToken token) {
     switch (token) {
-        case FilterToken::Eq: return op::Eq;
-        case FilterToken::Ne: return op::Ne;
-        case FilterToken::Gt: return op::Gt;
-        case FilterToken::Lt: return op::Lt;
-        case FilterToken::Ge: return op::Ge;
+        case TFilterToken::Eq: return op::Eq;
+        case TFilterToken::Ne: return op::Ne;
+        case TFilterToken::Gt: return op::Gt;
+        case TFilterToken::Lt: return op::Lt;
+        case TFilterToken::Ge: return op::Ge;
         default: return op::Le;
     }
 }
@@ -27,19 +27,19 @@ OpCode ComparisonCode(FilterToken token) {
 TFilterParser::TFilterParser(TFilterExpr& expr, const std::string& text) : m_expr(expr), m_lexer(text) {}
 
 bool TFilterParser::AtWord(const char* word) const {
-    return m_lexer.Token() == FilterToken::Symbol && hollin::SameName(m_lexer.Text(), word);
+    return m_lexer.Token() == TFilterToken::Symbol && hollin::SameName(m_lexer.Text(), word);
 }
 
 const TFilterNode* TFilterParser::Parse() {
     m_lexer.Next();
     TFilterNode* root = Expression();
-    if (m_lexer.Token() != FilterToken::End) hollin::DatabaseError("Filter expression incorrectly terminated");
+    if (m_lexer.Token() != TFilterToken::End) hollin::DatabaseError("Filter expression incorrectly terminated");
     return root;
 }
 
 std::vector<uint8_t> TFilterParser::BuildBuffer() { return m_expr.Build(Parse()); }
 
-TFilterNode* TFilterParser::Operator(OpCode code, TFilterNode* left, TFilterNode* right) {
+TFilterNode* TFilterParser::Operator(TOpCode code, TFilterNode* left, TFilterNode* right) {
     TFilterNode* node = m_expr.NewNode(TFilterNode::Operator);
     node->opCode = code;
     node->left = left;
@@ -76,7 +76,7 @@ TFilterNode* TFilterParser::Negation() {
 TFilterNode* TFilterParser::Comparison() {
     TFilterNode* left = Primary();
     if (!m_lexer.IsComparison()) return left;
-    OpCode code = ComparisonCode(m_lexer.Token());
+    TOpCode code = ComparisonCode(m_lexer.Token());
     m_lexer.Next();
     return Operator(code, left, Primary());
 }
@@ -84,7 +84,7 @@ TFilterNode* TFilterParser::Comparison() {
 TFilterNode* TFilterParser::Primary() {
     TFilterNode* node = nullptr;
     switch (m_lexer.Token()) {
-        case FilterToken::Symbol:
+        case TFilterToken::Symbol:
             if (AtWord("NULL")) {
                 node = m_expr.NewNode(TFilterNode::Constant);
                 node->isNull = true;
@@ -98,21 +98,21 @@ TFilterNode* TFilterParser::Primary() {
                 node->value = m_lexer.Text();
             }
             break;
-        case FilterToken::Name:
+        case TFilterToken::Name:
             node = m_expr.NewNode(TFilterNode::Field);
             node->value = m_lexer.Text();
             break;
-        case FilterToken::Constant:
+        case TFilterToken::Constant:
             node = m_expr.NewNode(TFilterNode::Constant);
             node->value = m_lexer.Text();
             node->isString = m_lexer.IsString();
             node->partial = node->isString && node->value.size() > 1 && node->value.back() == '*';
             break;
-        case FilterToken::LParen: {
+        case TFilterToken::LParen: {
             if (++m_depth > kMaxNesting) hollin::DatabaseError("Incorrectly formed filter expression");
             m_lexer.Next();
             node = Expression();
-            if (m_lexer.Token() != FilterToken::RParen) {
+            if (m_lexer.Token() != TFilterToken::RParen) {
                 hollin::DatabaseErrorFmt("')' expected but %s found", {m_lexer.Describe()});
             }
             --m_depth;

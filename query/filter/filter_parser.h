@@ -38,7 +38,7 @@ private:
     TFilterNode* Negation();
     TFilterNode* Comparison();
     TFilterNode* Primary();
-    TFilterNode* Operator(OpCode code, TFilterNode* left, TFilterNode* right);
+    TFilterNode* Operator(TOpCode code, TFilterNode* left, TFilterNode* right);
     bool AtWord(const char* word) const;
 
     TFilterExpr& m_expr;

@@ -15,7 +15,7 @@ namespace larch {
 
 namespace {
 
-bool IsOrdering(OpCode code) { return code >= op::Gt && code <= op::Le; }
+bool IsOrdering(TOpCode code) { return code >= op::Gt && code <= op::Le; }
 
 bool IsNullValue(const TExpressionNode& value) {
     return value.isNull || value.dataType == dtype::None || (value.dataType == dtype::String && value.value[0] == 0);
@@ -28,7 +28,7 @@ bool IsConstantTree(const TExpressionNode& node) {
 }
 
 // The value of a constant, or of unary + and - over one.
-bool ConstantValue(const TExpressionNode* node, const CompareLanguage& language, TExpressionNode& out) {
+bool ConstantValue(const TExpressionNode* node, const TCompareLanguage& language, TExpressionNode& out) {
     if (node == nullptr || !IsConstantTree(*node)) return false;
     if (node->nodeClass == node::Constant) {
         out = node->ShallowCopy();
@@ -62,7 +62,7 @@ bool WholeValue(const TExpressionNode& c, int64_t& value) {
 
 // The field's stored bytes for a constant, when the constant has exactly
 // that value in the field's type (else the index cannot answer for it).
-bool StoredBytes(const FieldDescriptor& field, const TExpressionNode& c, std::vector<uint8_t>& bytes) {
+bool StoredBytes(const TFieldDescriptor& field, const TExpressionNode& c, std::vector<uint8_t>& bytes) {
     bytes.assign(field.IsAutoInc() ? 4 : field.width, 0);
     int64_t whole = 0;
     switch (field.physType) {
@@ -141,7 +141,7 @@ bool AppendsRecordId(const TIndexFile& index, int slot) {
 }
 
 // Bytes of the first field's part of a key: presence byte and key bytes.
-std::size_t FirstPartLength(const FieldDescriptor& field) {
+std::size_t FirstPartLength(const TFieldDescriptor& field) {
     return 1 + (field.IsAutoInc() ? 4u : field.width);
 }
 
@@ -149,7 +149,7 @@ std::size_t FirstPartLength(const FieldDescriptor& field) {
 // letters as they are in a case-insensitive index (UPPER(column) compares
 // the upper-cased keys with the constant as written). A prefix length keeps
 // only that many characters of the value.
-KeyBounds BoundsOf(TDataFile& file, int slot, const FieldDescriptor& field, const std::vector<uint8_t>& stored,
+TKeyBounds BoundsOf(TDataFile& file, int slot, const TFieldDescriptor& field, const std::vector<uint8_t>& stored,
                    bool rawCase, uint8_t prefixLength) {
     std::vector<uint8_t> image(file.ImageSize(), 0);
     if (field.IsAutoInc()) {
@@ -157,10 +157,10 @@ KeyBounds BoundsOf(TDataFile& file, int slot, const FieldDescriptor& field, cons
     } else {
         SetFieldBytes(field, image.data(), stored.data());
     }
-    IndexDescriptor d = file.Index().Descriptor(slot);
+    TIndexDescriptor d = file.Index().Descriptor(slot);
     if (rawCase) d.caseInsensitive = false;
     const bool appends = AppendsRecordId(file.Index(), slot);
-    KeyBounds bounds;
+    TKeyBounds bounds;
     bounds.low.assign(d.keyLength, 0);
     bounds.high.assign(d.keyLength, 0);
     BuildPartialKey(d, file.Fields(), image.data(), 1, false, appends, bounds.low.data());
@@ -176,13 +176,13 @@ KeyBounds BoundsOf(TDataFile& file, int slot, const FieldDescriptor& field, cons
 
 // How the zero value (what the evaluator's ordering comparisons see in a
 // NULL field) compares with a constant's bounds: <0, 0 or >0.
-int CompareZeroWith(TDataFile& file, int slot, const FieldDescriptor& field, const KeyBounds& constant) {
+int CompareZeroWith(TDataFile& file, int slot, const TFieldDescriptor& field, const TKeyBounds& constant) {
     std::vector<uint8_t> zero(field.IsAutoInc() ? 4 : field.width, 0);
-    KeyBounds z = BoundsOf(file, slot, field, zero, true, 0);
+    TKeyBounds z = BoundsOf(file, slot, field, zero, true, 0);
     return CompareKeys(z.low.data(), constant.low.data(), FirstPartLength(field));
 }
 
-bool ZeroPasses(OpCode code, int order) {
+bool ZeroPasses(TOpCode code, int order) {
     switch (code) {
         case op::Lt: return order < 0;
         case op::Le: return order <= 0;
@@ -194,7 +194,7 @@ bool ZeroPasses(OpCode code, int order) {
 
 }  // namespace
 
-bool IndexPlanner::Plan(const TExpressionNode& node, LeafPlan& plan) {
+bool TIndexPlanner::Plan(const TExpressionNode& node, TLeafPlan& plan) {
     switch (node.nodeClass) {
         case node::Unary:
             return PlanBlank(node, plan);
@@ -215,80 +215,80 @@ bool IndexPlanner::Plan(const TExpressionNode& node, LeafPlan& plan) {
     return false;
 }
 
-std::vector<KeyRange> IndexPlanner::Ranges(const LeafPlan& plan, uint32_t* keyCount) {
+std::vector<KeyRange> TIndexPlanner::Ranges(const TLeafPlan& plan, uint32_t* keyCount) {
     TIndexFile& index = m_file.Index();
     const uint32_t n = index.KeyCount(plan.slot);
     *keyCount = n;
     const uint32_t blanks = BlankCount(plan.slot);
-    auto below = [&](const KeyBounds& v) { return index.CountKeysBelow(plan.slot, v.low.data()); };
-    auto upTo = [&](const KeyBounds& v) { return index.CountKeysUpTo(plan.slot, v.high.data()); };
+    auto below = [&](const TKeyBounds& v) { return index.CountKeysBelow(plan.slot, v.low.data()); };
+    auto upTo = [&](const TKeyBounds& v) { return index.CountKeysUpTo(plan.slot, v.high.data()); };
     std::vector<KeyRange> ranges;
     auto blankRange = [&] {
         if (blanks > 0) ranges.push_back({1, blanks});
     };
     switch (plan.shape) {
-        case LeafShape::Eq:
-        case LeafShape::Ne:
+        case TLeafShape::Eq:
+        case TLeafShape::Ne:
             ranges.push_back({below(plan.values[0]) + 1, upTo(plan.values[0])});
             break;
-        case LeafShape::Lt:
+        case TLeafShape::Lt:
             ranges.push_back({blanks + 1, below(plan.values[0])});
             break;
-        case LeafShape::Le:
+        case TLeafShape::Le:
             ranges.push_back({blanks + 1, upTo(plan.values[0])});
             break;
-        case LeafShape::Gt:
+        case TLeafShape::Gt:
             ranges.push_back({upTo(plan.values[0]) + 1, n});
             break;
-        case LeafShape::Ge:
+        case TLeafShape::Ge:
             ranges.push_back({below(plan.values[0]) + 1, n});
             break;
-        case LeafShape::Blank:
+        case TLeafShape::Blank:
             blankRange();
             break;
-        case LeafShape::NotBlank:
+        case TLeafShape::NotBlank:
             ranges.push_back({blanks + 1, n});
             break;
-        case LeafShape::In:
-        case LeafShape::NotIn:
-            for (const KeyBounds& v : plan.values) ranges.push_back({below(v) + 1, upTo(v)});
+        case TLeafShape::In:
+        case TLeafShape::NotIn:
+            for (const TKeyBounds& v : plan.values) ranges.push_back({below(v) + 1, upTo(v)});
             break;
-        case LeafShape::Between:
-        case LeafShape::NotBetween:
+        case TLeafShape::Between:
+        case TLeafShape::NotBetween:
             ranges.push_back({std::max(blanks + 1, below(plan.values[0]) + 1), upTo(plan.values[1])});
             break;
     }
     if (plan.blanks) blankRange();
     ranges = Normalize(std::move(ranges), n);
-    if (plan.shape == LeafShape::Ne || plan.shape == LeafShape::NotIn || plan.shape == LeafShape::NotBetween) {
+    if (plan.shape == TLeafShape::Ne || plan.shape == TLeafShape::NotIn || plan.shape == TLeafShape::NotBetween) {
         ranges = Complement(ranges, n);
     }
     return ranges;
 }
 
-bool IndexPlanner::PlanCandidates(const TExpressionNode& node, LeafPlan& plan) const {
+bool TIndexPlanner::PlanCandidates(const TExpressionNode& node, TLeafPlan& plan) const {
     const bool eq = node.nodeClass == node::Binary && node.opCode == op::Eq;
     const bool exactOptions = node.nodeClass == node::CompareWithOptions && node.opCode == op::Eq &&
                               !node.caseInsensitive && node.prefixLength == 0;
     const bool in = node.nodeClass == node::ExtendedPredicate && node.opCode == op::In;
     if (!eq && !exactOptions && !in) return false;
     bool upper = false;
-    const FieldDescriptor* field = ColumnOf(node.left.get(), &upper);
+    const TFieldDescriptor* field = ColumnOf(node.left.get(), &upper);
     if (field == nullptr || upper || field->physType != phys::String) return false;
     if (IndexFor(*field, CaseRule::Sensitive) >= 0) return false;  // the exact index answers it
     plan.slot = IndexFor(*field, CaseRule::Insensitive);
     if (plan.slot < 0) return false;
     const TExpressionNode* value = node.right.get();
     for (; value != nullptr; value = in ? value->right.get() : nullptr) {
-        KeyBounds bounds;
+        TKeyBounds bounds;
         if (!Bounds(*field, plan.slot, value, false, 0, bounds)) return false;
         plan.values.push_back(std::move(bounds));
     }
-    plan.shape = in ? LeafShape::In : LeafShape::Eq;
+    plan.shape = in ? TLeafShape::In : TLeafShape::Eq;
     return !plan.values.empty();
 }
 
-std::vector<KeyRange> IndexPlanner::Intersect(const std::vector<KeyRange>& a, const std::vector<KeyRange>& b) {
+std::vector<KeyRange> TIndexPlanner::Intersect(const std::vector<KeyRange>& a, const std::vector<KeyRange>& b) {
     std::vector<KeyRange> both;
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
@@ -300,7 +300,7 @@ std::vector<KeyRange> IndexPlanner::Intersect(const std::vector<KeyRange>& a, co
     return both;
 }
 
-std::vector<KeyRange> IndexPlanner::Normalize(std::vector<KeyRange> ranges, uint32_t n) {
+std::vector<KeyRange> TIndexPlanner::Normalize(std::vector<KeyRange> ranges, uint32_t n) {
     std::vector<KeyRange> kept;
     for (KeyRange r : ranges) {
         r.second = std::min(r.second, n);
@@ -318,7 +318,7 @@ std::vector<KeyRange> IndexPlanner::Normalize(std::vector<KeyRange> ranges, uint
     return merged;
 }
 
-std::vector<KeyRange> IndexPlanner::Complement(const std::vector<KeyRange>& ranges, uint32_t n) {
+std::vector<KeyRange> TIndexPlanner::Complement(const std::vector<KeyRange>& ranges, uint32_t n) {
     std::vector<KeyRange> gaps;
     uint32_t next = 1;
     for (const KeyRange& r : ranges) {
@@ -329,13 +329,13 @@ std::vector<KeyRange> IndexPlanner::Complement(const std::vector<KeyRange>& rang
     return gaps;
 }
 
-uint64_t IndexPlanner::Count(const std::vector<KeyRange>& ranges) {
+uint64_t TIndexPlanner::Count(const std::vector<KeyRange>& ranges) {
     uint64_t total = 0;
     for (const KeyRange& r : ranges) total += r.second - r.first + 1;
     return total;
 }
 
-const FieldDescriptor* IndexPlanner::ColumnOf(const TExpressionNode* node, bool* upper) const {
+const TFieldDescriptor* TIndexPlanner::ColumnOf(const TExpressionNode* node, bool* upper) const {
     *upper = false;
     if (node != nullptr && node->nodeClass == node::Function && node->opCode == op::Upper) {
         *upper = true;
@@ -347,16 +347,16 @@ const FieldDescriptor* IndexPlanner::ColumnOf(const TExpressionNode* node, bool*
     }
     const auto& fields = m_file.Fields();
     if (node->fieldNumber < 1 || node->fieldNumber > fields.size()) return nullptr;
-    const FieldDescriptor& field = fields[node->fieldNumber - 1];
+    const TFieldDescriptor& field = fields[node->fieldNumber - 1];
     if (*upper && field.physType != phys::String) return nullptr;
     return &field;
 }
 
-int IndexPlanner::IndexFor(const FieldDescriptor& field, CaseRule rule) const {
+int TIndexPlanner::IndexFor(const TFieldDescriptor& field, CaseRule rule) const {
     TIndexFile& index = m_file.Index();
     for (int slot = 0; slot <= index.SecondaryCount(); ++slot) {
         if (!index.SlotUsed(slot)) continue;
-        const IndexDescriptor& d = index.Descriptor(slot);
+        const TIndexDescriptor& d = index.Descriptor(slot);
         if (d.fieldCount == 0 || d.fieldNumbers[0] != field.number) continue;
         if (d.descending || d.fieldDescending[0] != 0) continue;  // key ranges assume ascending order
         if (field.physType == phys::String && rule != CaseRule::Any &&
@@ -368,8 +368,8 @@ int IndexPlanner::IndexFor(const FieldDescriptor& field, CaseRule rule) const {
     return -1;
 }
 
-bool IndexPlanner::Bounds(const FieldDescriptor& field, int slot, const TExpressionNode* valueNode, bool upper,
-            uint8_t prefixLength, KeyBounds& bounds) const {
+bool TIndexPlanner::Bounds(const TFieldDescriptor& field, int slot, const TExpressionNode* valueNode, bool upper,
+            uint8_t prefixLength, TKeyBounds& bounds) const {
     TExpressionNode value;
     if (!ConstantValue(valueNode, m_language, value) || IsNullValue(value)) return false;
     std::vector<uint8_t> stored;
@@ -378,39 +378,39 @@ bool IndexPlanner::Bounds(const FieldDescriptor& field, int slot, const TExpress
     return true;
 }
 
-bool IndexPlanner::PlanBlank(const TExpressionNode& node, LeafPlan& plan) const {
+bool TIndexPlanner::PlanBlank(const TExpressionNode& node, TLeafPlan& plan) const {
     if (node.opCode != op::IsBlank && node.opCode != op::IsNotBlank) return false;
     bool upper = false;
-    const FieldDescriptor* field = ColumnOf(node.left.get(), &upper);
+    const TFieldDescriptor* field = ColumnOf(node.left.get(), &upper);
     if (field == nullptr || upper) return false;
     plan.slot = IndexFor(*field, CaseRule::Any);
-    plan.shape = node.opCode == op::IsBlank ? LeafShape::Blank : LeafShape::NotBlank;
+    plan.shape = node.opCode == op::IsBlank ? TLeafShape::Blank : TLeafShape::NotBlank;
     return plan.slot >= 0;
 }
 
-bool IndexPlanner::PlanComparison(const TExpressionNode& node, LeafPlan& plan) const {
+bool TIndexPlanner::PlanComparison(const TExpressionNode& node, TLeafPlan& plan) const {
     bool upper = false;
-    const FieldDescriptor* field = ColumnOf(node.left.get(), &upper);
+    const TFieldDescriptor* field = ColumnOf(node.left.get(), &upper);
     TExpressionNode value;
     if (field == nullptr || !ConstantValue(node.right.get(), m_language, value)) return false;
     if (IsNullValue(value)) {
         // A NULL constant: "=" is "is blank", "<>" "is not blank".
         if (upper || (node.opCode != op::Eq && node.opCode != op::Ne)) return false;
         plan.slot = IndexFor(*field, CaseRule::Any);
-        plan.shape = node.opCode == op::Eq ? LeafShape::Blank : LeafShape::NotBlank;
+        plan.shape = node.opCode == op::Eq ? TLeafShape::Blank : TLeafShape::NotBlank;
         return plan.slot >= 0;
     }
     plan.slot = IndexFor(*field, RuleFor(upper));
-    KeyBounds bounds;
+    TKeyBounds bounds;
     if (plan.slot < 0 || !Bounds(*field, plan.slot, node.right.get(), upper, 0, bounds)) return false;
     plan.values.push_back(std::move(bounds));
     switch (node.opCode) {
-        case op::Eq: plan.shape = LeafShape::Eq; break;
-        case op::Ne: plan.shape = LeafShape::Ne; break;
-        case op::Lt: plan.shape = LeafShape::Lt; break;
-        case op::Le: plan.shape = LeafShape::Le; break;
-        case op::Gt: plan.shape = LeafShape::Gt; break;
-        default: plan.shape = LeafShape::Ge; break;
+        case op::Eq: plan.shape = TLeafShape::Eq; break;
+        case op::Ne: plan.shape = TLeafShape::Ne; break;
+        case op::Lt: plan.shape = TLeafShape::Lt; break;
+        case op::Le: plan.shape = TLeafShape::Le; break;
+        case op::Gt: plan.shape = TLeafShape::Gt; break;
+        default: plan.shape = TLeafShape::Ge; break;
     }
     if (IsOrdering(node.opCode)) {
         plan.blanks = ZeroPasses(node.opCode, CompareZeroWith(m_file, plan.slot, *field, plan.values[0]));
@@ -418,27 +418,27 @@ bool IndexPlanner::PlanComparison(const TExpressionNode& node, LeafPlan& plan) c
     return true;
 }
 
-bool IndexPlanner::PlanOptions(const TExpressionNode& node, LeafPlan& plan) const {
+bool TIndexPlanner::PlanOptions(const TExpressionNode& node, TLeafPlan& plan) const {
     if (node.opCode != op::Eq && node.opCode != op::Ne) return false;
     bool upper = false;
-    const FieldDescriptor* field = ColumnOf(node.left.get(), &upper);
+    const TFieldDescriptor* field = ColumnOf(node.left.get(), &upper);
     if (field == nullptr || upper || field->physType != phys::String) return false;
     plan.slot = IndexFor(*field, node.caseInsensitive ? CaseRule::Insensitive : CaseRule::Sensitive);
-    KeyBounds bounds;
+    TKeyBounds bounds;
     if (plan.slot < 0 || !Bounds(*field, plan.slot, node.right.get(), false, node.prefixLength, bounds)) {
         return false;
     }
     plan.values.push_back(std::move(bounds));
-    plan.shape = node.opCode == op::Eq ? LeafShape::Eq : LeafShape::Ne;
+    plan.shape = node.opCode == op::Eq ? TLeafShape::Eq : TLeafShape::Ne;
     return true;
 }
 
-bool IndexPlanner::PlanPredicate(const TExpressionNode& node, LeafPlan& plan) const {
+bool TIndexPlanner::PlanPredicate(const TExpressionNode& node, TLeafPlan& plan) const {
     const bool in = node.opCode == op::In || node.opCode == op::NotIn;
     const bool between = node.opCode == op::Between || node.opCode == op::NotBetween;
     if (!in && !between) return false;
     bool upper = false;
-    const FieldDescriptor* field = ColumnOf(node.left.get(), &upper);
+    const TFieldDescriptor* field = ColumnOf(node.left.get(), &upper);
     if (field == nullptr) return false;
     plan.slot = IndexFor(*field, RuleFor(upper));
     if (plan.slot < 0) return false;
@@ -446,22 +446,22 @@ bool IndexPlanner::PlanPredicate(const TExpressionNode& node, LeafPlan& plan) co
     if (value == nullptr) return false;
     for (int count = 0; value != nullptr; value = value->right.get(), ++count) {
         if (between && count == 2) break;
-        KeyBounds bounds;
+        TKeyBounds bounds;
         if (!Bounds(*field, plan.slot, value, upper, 0, bounds)) return false;
         plan.values.push_back(std::move(bounds));
     }
     if (in) {
-        plan.shape = node.opCode == op::In ? LeafShape::In : LeafShape::NotIn;
+        plan.shape = node.opCode == op::In ? TLeafShape::In : TLeafShape::NotIn;
         return true;
     }
     if (plan.values.size() != 2) return false;
-    plan.shape = node.opCode == op::Between ? LeafShape::Between : LeafShape::NotBetween;
+    plan.shape = node.opCode == op::Between ? TLeafShape::Between : TLeafShape::NotBetween;
     plan.blanks = ZeroPasses(op::Ge, CompareZeroWith(m_file, plan.slot, *field, plan.values[0])) &&
                   ZeroPasses(op::Le, CompareZeroWith(m_file, plan.slot, *field, plan.values[1]));
     return true;
 }
 
-uint32_t IndexPlanner::BlankCount(int slot) {
+uint32_t TIndexPlanner::BlankCount(int slot) {
     std::vector<uint8_t> high(m_file.Index().Descriptor(slot).keyLength, 0xFF);
     high[0] = 0x00;
     return m_file.Index().CountKeysUpTo(slot, high.data());

@@ -1,4 +1,4 @@
-// IndexPlanner: which conditions an index of a data file answers, and the
+// TIndexPlanner: which conditions an index of a data file answers, and the
 // ranges of key positions that pass them.
 //
 // A leaf the planner answers is a comparison of a column (or UPPER of a
@@ -21,18 +21,18 @@ namespace larch {
 
 // Key bounds of one constant over the index's first field: every key with
 // that value (or prefix) lies in [low, high].
-struct KeyBounds {
+struct TKeyBounds {
     std::vector<uint8_t> low, high;
 };
 
 // The comparison a leaf makes, as a shape of key ranges.
-enum class LeafShape { Eq, Ne, Lt, Le, Gt, Ge, Blank, NotBlank, In, NotIn, Between, NotBetween };
+enum class TLeafShape { Eq, Ne, Lt, Le, Gt, Ge, Blank, NotBlank, In, NotIn, Between, NotBetween };
 
 // What an index can answer for one node.
-struct LeafPlan {
+struct TLeafPlan {
     int slot = -1;
-    LeafShape shape = LeafShape::Eq;
-    std::vector<KeyBounds> values;
+    TLeafShape shape = TLeafShape::Eq;
+    std::vector<TKeyBounds> values;
     bool blanks = false;  // ordering and BETWEEN: whether blank keys pass
 };
 
@@ -40,21 +40,21 @@ struct LeafPlan {
 using KeyRange = std::pair<uint32_t, uint32_t>;
 
 
-class IndexPlanner {
+class TIndexPlanner {
 public:
-    IndexPlanner(TDataFile& file, const CompareLanguage& language) : m_file(file), m_language(language) {}
+    TIndexPlanner(TDataFile& file, const TCompareLanguage& language) : m_file(file), m_language(language) {}
 
     // Whether an index answers `node` fully, and how.
-    bool Plan(const TExpressionNode& node, LeafPlan& plan);
+    bool Plan(const TExpressionNode& node, TLeafPlan& plan);
 
     // The position ranges of the keys that pass a planned node.
-    std::vector<KeyRange> Ranges(const LeafPlan& plan, uint32_t* keyCount);
+    std::vector<KeyRange> Ranges(const TLeafPlan& plan, uint32_t* keyCount);
 
     // A case-sensitive "=" or IN over a string column whose only index for
     // it ignores case: the keys equal to the constant ignoring case hold
     // every record that can pass, so their range gives the candidates that
     // are then tested exactly.
-    bool PlanCandidates(const TExpressionNode& node, LeafPlan& plan) const;
+    bool PlanCandidates(const TExpressionNode& node, TLeafPlan& plan) const;
 
     // Range arithmetic over sorted, disjoint ranges of an index of `n` keys:
     // the positions in both; the ranges clipped to 1..n, sorted and merged;
@@ -69,28 +69,28 @@ private:
 
     // The column a node names (directly, or as UPPER's argument), if it is a
     // field of this data file.
-    const FieldDescriptor* ColumnOf(const TExpressionNode* node, bool* upper) const;
+    const TFieldDescriptor* ColumnOf(const TExpressionNode* node, bool* upper) const;
 
-    int IndexFor(const FieldDescriptor& field, CaseRule rule) const;
+    int IndexFor(const TFieldDescriptor& field, CaseRule rule) const;
 
     CaseRule RuleFor(bool upper) const { return upper ? CaseRule::Insensitive : CaseRule::Sensitive; }
 
-    bool Bounds(const FieldDescriptor& field, int slot, const TExpressionNode* valueNode, bool upper,
-                uint8_t prefixLength, KeyBounds& bounds) const;
+    bool Bounds(const TFieldDescriptor& field, int slot, const TExpressionNode* valueNode, bool upper,
+                uint8_t prefixLength, TKeyBounds& bounds) const;
 
-    bool PlanBlank(const TExpressionNode& node, LeafPlan& plan) const;
+    bool PlanBlank(const TExpressionNode& node, TLeafPlan& plan) const;
 
-    bool PlanComparison(const TExpressionNode& node, LeafPlan& plan) const;
+    bool PlanComparison(const TExpressionNode& node, TLeafPlan& plan) const;
 
-    bool PlanOptions(const TExpressionNode& node, LeafPlan& plan) const;
+    bool PlanOptions(const TExpressionNode& node, TLeafPlan& plan) const;
 
-    bool PlanPredicate(const TExpressionNode& node, LeafPlan& plan) const;
+    bool PlanPredicate(const TExpressionNode& node, TLeafPlan& plan) const;
 
     // Keys whose first field is blank (they sort first).
     uint32_t BlankCount(int slot);
 
     TDataFile& m_file;
-    CompareLanguage m_language;
+    TCompareLanguage m_language;
 };
 
 }  // namespace larch

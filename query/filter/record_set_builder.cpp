@@ -11,12 +11,12 @@ namespace larch {
 
 namespace {
 
-CompareLanguage LanguageOf(const TDataFile& file) {
-    return CompareLanguage{file.Header().language, file.Header().sublanguage};
+TCompareLanguage LanguageOf(const TDataFile& file) {
+    return TCompareLanguage{file.Header().language, file.Header().sublanguage};
 }
 
 // Full before Partial before None: the order in which the sides of an AND narrow.
-int Usability(IndexVerdict v) {
+int Usability(TIndexVerdict v) {
     switch (v) {
         case verdict::Full: return 0;
         case verdict::Partial: return 1;
@@ -25,12 +25,12 @@ int Usability(IndexVerdict v) {
     return 2;
 }
 
-IndexVerdict Assign(TExpressionNode& node, IndexPlanner& planner, TDataFile& file, bool coverageCheck, bool underLogical) {
-    IndexVerdict result = verdict::None;
+TIndexVerdict Assign(TExpressionNode& node, TIndexPlanner& planner, TDataFile& file, bool coverageCheck, bool underLogical) {
+    TIndexVerdict result = verdict::None;
     if (node.nodeClass == node::Binary && (node.opCode == op::And || node.opCode == op::Or) && node.left &&
         node.right) {
-        IndexVerdict l = Assign(*node.left, planner, file, coverageCheck, true);
-        IndexVerdict r = Assign(*node.right, planner, file, coverageCheck, true);
+        TIndexVerdict l = Assign(*node.left, planner, file, coverageCheck, true);
+        TIndexVerdict r = Assign(*node.right, planner, file, coverageCheck, true);
         if (node.opCode == op::Or) {
             result = l == verdict::Full && r == verdict::Full ? verdict::Full : verdict::None;
         } else {
@@ -47,11 +47,11 @@ IndexVerdict Assign(TExpressionNode& node, IndexPlanner& planner, TDataFile& fil
                (node.opCode == op::Not || node.opCode == op::Negate || node.opCode == op::Plus) && node.left) {
         result = Assign(*node.left, planner, file, coverageCheck, underLogical || node.opCode == op::Not);
     } else {
-        LeafPlan plan;
+        TLeafPlan plan;
         result = planner.Plan(node, plan) ? verdict::Full : verdict::None;
         if (result == verdict::Full && coverageCheck && underLogical) {
             uint32_t keys = 0;
-            uint64_t covered = IndexPlanner::Count(planner.Ranges(plan, &keys));
+            uint64_t covered = TIndexPlanner::Count(planner.Ranges(plan, &keys));
             double limit = std::round(0.9 * static_cast<double>(file.Index().RecordCount()));
             if (static_cast<double>(covered) > limit) result = verdict::None;
         }
@@ -62,7 +62,7 @@ IndexVerdict Assign(TExpressionNode& node, IndexPlanner& planner, TDataFile& fil
 
 // The position ranges of the keys of one index that pass `node`, for a leaf
 // an index answers, or AND, OR and NOT of such leaves on the same index.
-bool SlotRanges(const TExpressionNode& node, IndexPlanner& planner, TIndexFile& index, int& slot,
+bool SlotRanges(const TExpressionNode& node, TIndexPlanner& planner, TIndexFile& index, int& slot,
                 std::vector<KeyRange>& ranges) {
     if (node.nodeClass == node::Binary && (node.opCode == op::And || node.opCode == op::Or) && node.left &&
         node.right) {
@@ -71,20 +71,20 @@ bool SlotRanges(const TExpressionNode& node, IndexPlanner& planner, TIndexFile& 
             return false;
         }
         if (node.opCode == op::And) {
-            ranges = IndexPlanner::Intersect(left, right);
+            ranges = TIndexPlanner::Intersect(left, right);
         } else {
             left.insert(left.end(), right.begin(), right.end());
-            ranges = IndexPlanner::Normalize(std::move(left), index.KeyCount(slot));
+            ranges = TIndexPlanner::Normalize(std::move(left), index.KeyCount(slot));
         }
         return true;
     }
     if (node.nodeClass == node::Unary && node.opCode == op::Not && node.left) {
         std::vector<KeyRange> inner;
         if (!SlotRanges(*node.left, planner, index, slot, inner)) return false;
-        ranges = IndexPlanner::Complement(inner, index.KeyCount(slot));
+        ranges = TIndexPlanner::Complement(inner, index.KeyCount(slot));
         return true;
     }
-    LeafPlan plan;
+    TLeafPlan plan;
     if (!planner.Plan(node, plan) || (slot >= 0 && plan.slot != slot)) return false;
     slot = plan.slot;
     uint32_t keys = 0;
@@ -95,23 +95,23 @@ bool SlotRanges(const TExpressionNode& node, IndexPlanner& planner, TIndexFile& 
 }  // namespace
 
 bool CountFromIndex(const TExpressionNode& root, TDataFile& file, uint32_t& count) {
-    IndexPlanner planner(file, LanguageOf(file));
+    TIndexPlanner planner(file, LanguageOf(file));
     int slot = -1;
     std::vector<KeyRange> ranges;
     if (!SlotRanges(root, planner, file.Index(), slot, ranges)) return false;
     // Every record in use has exactly one key in every index.
-    count = static_cast<uint32_t>(IndexPlanner::Count(ranges));
+    count = static_cast<uint32_t>(TIndexPlanner::Count(ranges));
     return true;
 }
 
-IndexVerdict AssignVerdicts(TExpressionNode& root, TDataFile& file, bool coverageCheck) {
-    IndexPlanner planner(file, LanguageOf(file));
+TIndexVerdict AssignVerdicts(TExpressionNode& root, TDataFile& file, bool coverageCheck) {
+    TIndexPlanner planner(file, LanguageOf(file));
     return Assign(root, planner, file, coverageCheck, false);
 }
 
-RecordSetBuilder::RecordSetBuilder(TDataFile& file) : m_file(file), m_language(LanguageOf(file)) {}
+TRecordSetBuilder::TRecordSetBuilder(TDataFile& file) : m_file(file), m_language(LanguageOf(file)) {}
 
-RecordSet RecordSetBuilder::ExistingRecords() {
+RecordSet TRecordSetBuilder::ExistingRecords() {
     if (m_existingKnown) return m_existing;
     const uint32_t next = m_file.Header().nextRecordNumber;
     if (!m_file.Index().NoPrimaryIndex()) {
@@ -133,7 +133,7 @@ RecordSet RecordSetBuilder::ExistingRecords() {
     return m_existing;
 }
 
-bool RecordSetBuilder::Passes(const TExpressionNode& root, const uint8_t* image) const {
+bool TRecordSetBuilder::Passes(const TExpressionNode& root, const uint8_t* image) const {
     const auto& fields = m_file.Fields();
     ColumnProvider provider = [&fields, image](const TExpressionNode& column, TExpressionNode& into) {
         if (column.fieldNumber >= 1 && column.fieldNumber <= fields.size()) {
@@ -143,7 +143,7 @@ bool RecordSetBuilder::Passes(const TExpressionNode& root, const uint8_t* image)
     return EvaluateCondition(root, provider, m_language);
 }
 
-RecordSet RecordSetBuilder::Scan(const std::function<bool(const uint8_t*, uint32_t)>& test, const RecordSet& current) {
+RecordSet TRecordSetBuilder::Scan(const std::function<bool(const uint8_t*, uint32_t)>& test, const RecordSet& current) {
     RecordSet result = current;
     const uint32_t next = m_file.Header().nextRecordNumber;
     std::vector<uint32_t> wanted;
@@ -159,20 +159,20 @@ RecordSet RecordSetBuilder::Scan(const std::function<bool(const uint8_t*, uint32
     return result;
 }
 
-RecordSet RecordSetBuilder::Build(const TFilter::Callback& callback, const RecordSet& base) {
+RecordSet TRecordSetBuilder::Build(const TFilter::Callback& callback, const RecordSet& base) {
     return Scan(callback, base);
 }
 
-RecordSet RecordSetBuilder::Build(const TExpressionNode& root, const RecordSet& base) { return Narrow(root, base); }
+RecordSet TRecordSetBuilder::Build(const TExpressionNode& root, const RecordSet& base) { return Narrow(root, base); }
 
-RecordSet RecordSetBuilder::Narrow(const TExpressionNode& node, const RecordSet& current) {
+RecordSet TRecordSetBuilder::Narrow(const TExpressionNode& node, const RecordSet& current) {
     if (!HoldsMoreThan(current, 0)) return current;
     auto evaluate = [&](const TExpressionNode& n) {
         return Scan([&](const uint8_t* image, uint32_t) { return Passes(n, image); }, current);
     };
     if (node.indexVerdict == verdict::None) {
-        IndexPlanner planner(m_file, m_language);
-        LeafPlan plan;
+        TIndexPlanner planner(m_file, m_language);
+        TLeafPlan plan;
         if (node.nodeClass == node::Binary && node.opCode == op::And && node.left && node.right) {
             // The side with index candidates narrows first, so that the other
             // is tested only on what it left.
@@ -184,7 +184,7 @@ RecordSet RecordSetBuilder::Narrow(const TExpressionNode& node, const RecordSet&
         uint32_t keys = 0;
         std::vector<KeyRange> ranges = planner.Ranges(plan, &keys);
         // Only worth it when the index range is smaller than what is left.
-        if (!HoldsMoreThan(current, IndexPlanner::Count(ranges))) return evaluate(node);
+        if (!HoldsMoreThan(current, TIndexPlanner::Count(ranges))) return evaluate(node);
         const uint32_t next = m_file.Header().nextRecordNumber;
         RecordSet candidates = MakeRecordSet(next);
         for (const KeyRange& r : ranges) {
@@ -212,17 +212,17 @@ RecordSet RecordSetBuilder::Narrow(const TExpressionNode& node, const RecordSet&
     if (node.nodeClass == node::Unary && (node.opCode == op::Negate || node.opCode == op::Plus) && node.left) {
         return Narrow(*node.left, current);
     }
-    IndexPlanner planner(m_file, m_language);
-    LeafPlan plan;
+    TIndexPlanner planner(m_file, m_language);
+    TLeafPlan plan;
     if (!planner.Plan(node, plan)) return evaluate(node);
     uint32_t keys = 0;
     std::vector<KeyRange> ranges = planner.Ranges(plan, &keys);
     TIndexFile& index = m_file.Index();
     RecordSet set;
-    if (IndexPlanner::Count(ranges) * 2 > keys) {
+    if (TIndexPlanner::Count(ranges) * 2 > keys) {
         // More than half of the keys pass: clear the records of the others.
         set = ExistingRecords();
-        for (const KeyRange& r : IndexPlanner::Complement(ranges, keys)) {
+        for (const KeyRange& r : TIndexPlanner::Complement(ranges, keys)) {
             index.ForEachRecordAt(plan.slot, r.first, r.second, [&](uint32_t n) { RemoveRecord(set, n); });
         }
     } else {

@@ -30,7 +30,7 @@ namespace larch {
 // `coverageCheck` (a condition pushed down by a query) a usable node below
 // AND, OR or NOT whose keys cover more than 90 % of the records gets 2. Reads
 // index pages only for the coverage check; the caller holds the read locks.
-IndexVerdict AssignVerdicts(TExpressionNode& root, TDataFile& file, bool coverageCheck);
+TIndexVerdict AssignVerdicts(TExpressionNode& root, TDataFile& file, bool coverageCheck);
 
 // The number of records that pass `root` when the keys of one index answer
 // it (a comparison, or AND, OR and NOT of comparisons on the same index),
@@ -38,9 +38,9 @@ IndexVerdict AssignVerdicts(TExpressionNode& root, TDataFile& file, bool coverag
 // false when no single index answers it. The caller holds the read locks.
 bool CountFromIndex(const TExpressionNode& root, TDataFile& file, uint32_t& count);
 
-class RecordSetBuilder {
+class TRecordSetBuilder {
 public:
-    explicit RecordSetBuilder(TDataFile& file);
+    explicit TRecordSetBuilder(TDataFile& file);
 
     // The records in use: from "Sys Deleted", or for a table without primary
     // index from the status byte of every record.
@@ -65,7 +65,7 @@ private:
     RecordSet Scan(const std::function<bool(const uint8_t*, uint32_t)>& test, const RecordSet& current);
 
     TDataFile& m_file;
-    CompareLanguage m_language;
+    TCompareLanguage m_language;
     RecordSet m_existing;
     bool m_existingKnown = false;
     uint64_t m_reads = 0;

@@ -14,14 +14,14 @@ namespace {
 
 using NodePtr = std::unique_ptr<TExpressionNode>;
 
-NodePtr MakeBoolean(NodeClass nodeClass, OpCode opCode, const std::string& name) {
+NodePtr MakeBoolean(TNodeClass nodeClass, TOpCode opCode, const std::string& name) {
     NodePtr n = MakeNode(nodeClass, opCode, name);
     n->dataType = dtype::Boolean;
     n->size = 2;
     return n;
 }
 
-NodePtr MakeBinary(NodeClass nodeClass, OpCode opCode, const std::string& name, NodePtr left, NodePtr right,
+NodePtr MakeBinary(TNodeClass nodeClass, TOpCode opCode, const std::string& name, NodePtr left, NodePtr right,
                    bool boolean) {
     NodePtr n = boolean ? MakeBoolean(nodeClass, opCode, name) : MakeNode(nodeClass, opCode, name);
     n->left = std::move(left);
@@ -132,7 +132,7 @@ bool TExpressionParser::AtNegatedPredicate() {
 
 NodePtr TExpressionParser::ParseComparisonTail(NodePtr left, const TParseContext& context) {
     std::string word;
-    const OpCode comparison = ComparisonOperator(word);
+    const TOpCode comparison = ComparisonOperator(word);
     if (comparison != op::None) {
         NodePtr right = ParseComparison(context);
         return MakeBinary(node::Binary, comparison, word, std::move(left), std::move(right), true);
@@ -154,7 +154,7 @@ NodePtr TExpressionParser::ParseComparisonTail(NodePtr left, const TParseContext
     return ParseIsNull(std::move(left), context);
 }
 
-OpCode TExpressionParser::ComparisonOperator(std::string& word) {
+TOpCode TExpressionParser::ComparisonOperator(std::string& word) {
     // "<>", "<=" and ">=" are two tokens.
     if (m_lexer.IsChar('=')) {
         word = "=";
@@ -253,7 +253,7 @@ NodePtr TExpressionParser::ParseIsNull(NodePtr left, const TParseContext& contex
 NodePtr TExpressionParser::ParseAdditive(const TParseContext& context) {
     DepthGuard guard(*this, context);
     NodePtr left = ParseMultiplicative(context);
-    OpCode code = op::None;
+    TOpCode code = op::None;
     std::string word;
     if (m_lexer.IsChar('+')) {
         code = op::Add;
@@ -290,7 +290,7 @@ NodePtr TExpressionParser::ParseMultiplicative(const TParseContext& context) {
 
 NodePtr TExpressionParser::ParseUnary(const TParseContext& context) {
     // NOT written as a symbol; [NOT] is a column.
-    if (m_lexer.Is(TokenKind::Symbol) && m_lexer.IsKeyword("NOT")) {
+    if (m_lexer.Is(TTokenKind::Symbol) && m_lexer.IsKeyword("NOT")) {
         m_lexer.Next();
         NodePtr n = MakeBoolean(node::Unary, op::Not, "NOT");
         n->left = ParsePrimary(context);
@@ -316,10 +316,10 @@ NodePtr TExpressionParser::ParsePrimary(const TParseContext& context) {
         m_lexer.Next();
         return inner;
     }
-    if (m_lexer.Is(TokenKind::Symbol)) {
+    if (m_lexer.Is(TTokenKind::Symbol)) {
         struct Aggregate {
             const char* word;
-            OpCode code;
+            TOpCode code;
         };
         static constexpr Aggregate kAggregates[] = {
             {"SUM", op::Sum}, {"AVG", op::Avg}, {"MIN", op::Min}, {"MAX", op::Max}, {"COUNT", op::Count}};
@@ -367,7 +367,7 @@ NodePtr TExpressionParser::ParsePrimary(const TParseContext& context) {
         }
         return MakeColumn({}, name);
     }
-    if (m_lexer.Is(TokenKind::BracketedName)) {
+    if (m_lexer.Is(TTokenKind::BracketedName)) {
         std::string name = m_lexer.Text();
         m_lexer.Next();
         if (m_lexer.IsChar('.')) {
@@ -376,8 +376,8 @@ NodePtr TExpressionParser::ParsePrimary(const TParseContext& context) {
         }
         return MakeColumn({}, name);
     }
-    if (m_lexer.Is(TokenKind::Quoted)) return ParseQuoted(context);
-    if (m_lexer.Is(TokenKind::Integer) || m_lexer.Is(TokenKind::Float)) return ParseNumber();
+    if (m_lexer.Is(TTokenKind::Quoted)) return ParseQuoted(context);
+    if (m_lexer.Is(TTokenKind::Integer) || m_lexer.Is(TTokenKind::Float)) return ParseNumber();
     if (m_lexer.IsChar('*')) {
         if (!context.allowAllColumns)
             TSqlLexer::RaiseError(std::string("* (all columns) symbol is not allowed in ") + context.text);
@@ -398,7 +398,7 @@ NodePtr TExpressionParser::ParsePrimary(const TParseContext& context) {
 NodePtr TExpressionParser::ParseColumnAfterQualifier(const std::string& qualifier, bool bracketedQualifier,
                                                      const TParseContext& context) {
     std::string correlation = CorrelationNameOf(qualifier);
-    if (m_lexer.IsName() || (bracketedQualifier && m_lexer.Is(TokenKind::BracketedName))) {
+    if (m_lexer.IsName() || (bracketedQualifier && m_lexer.Is(TTokenKind::BracketedName))) {
         std::string column = m_lexer.Text();
         m_lexer.Next();
         return MakeColumn(correlation, column);
@@ -437,7 +437,7 @@ NodePtr TExpressionParser::ParseNumber() {
     const char* first = text.data();
     const char* last = text.data() + text.size();
     NodePtr n = MakeNode(node::Constant, op::None, m_lexer.Text());
-    if (m_lexer.Is(TokenKind::Integer)) {
+    if (m_lexer.Is(TTokenKind::Integer)) {
         int32_t value = 0;
         auto [end, ec] = std::from_chars(first, last, value);
         if (ec != std::errc() || end != last) hollin::ConvertErrorFmt(hollin::text::InvalidInteger, {text});
@@ -456,7 +456,7 @@ NodePtr TExpressionParser::ParseNumber() {
     return n;
 }
 
-NodePtr TExpressionParser::ParseAggregate(OpCode opCode, const std::string& word, const TParseContext& context) {
+NodePtr TExpressionParser::ParseAggregate(TOpCode opCode, const std::string& word, const TParseContext& context) {
     if (!context.allowAggregates)
         TSqlLexer::RaiseError(std::string("Aggregate functions are not allowed in ") + context.text);
     m_lexer.Next();
@@ -471,7 +471,7 @@ NodePtr TExpressionParser::ParseAggregate(OpCode opCode, const std::string& word
     return n;
 }
 
-NodePtr TExpressionParser::ParseCaseFunction(OpCode opCode, const std::string& word, const TParseContext& context) {
+NodePtr TExpressionParser::ParseCaseFunction(TOpCode opCode, const std::string& word, const TParseContext& context) {
     m_lexer.Next();
     if (!m_lexer.IsChar('(')) Fail("Left parentheses expectedafter " + word + " keyword, instead found '", context);
     m_lexer.Next();
@@ -509,7 +509,7 @@ NodePtr TExpressionParser::ParseTrim(const TParseContext& context) {
     m_lexer.Next();
     if (!m_lexer.IsChar('(')) Fail("Left parentheses expected after TRIM keyword, instead found '", context);
     m_lexer.Next();
-    OpCode code = m_lexer.IsKeyword("LEADING")    ? op::TrimLeading
+    TOpCode code = m_lexer.IsKeyword("LEADING")    ? op::TrimLeading
                    : m_lexer.IsKeyword("TRAILING") ? op::TrimTrailing
                    : m_lexer.IsKeyword("BOTH")     ? op::TrimBoth
                                                    : op::None;
@@ -532,7 +532,7 @@ NodePtr TExpressionParser::ParseExtract(const TParseContext& context) {
     m_lexer.Next();
     if (!m_lexer.IsChar('(')) Fail("Left parentheses expected after EXTRACT keyword, instead found '", context);
     m_lexer.Next();
-    OpCode code = m_lexer.IsKeyword("YEAR")    ? op::ExtractYear
+    TOpCode code = m_lexer.IsKeyword("YEAR")    ? op::ExtractYear
                    : m_lexer.IsKeyword("MONTH") ? op::ExtractMonth
                    : m_lexer.IsKeyword("DAY")   ? op::ExtractDay
                                                 : op::None;

@@ -83,7 +83,7 @@ private:
     NodePtr ParseComparisonTail(NodePtr left, const TParseContext& context);
     // A comparison operator at the lexer, consumed, with its word; op::None
     // (nothing consumed) when there is none.
-    OpCode ComparisonOperator(std::string& word);
+    TOpCode ComparisonOperator(std::string& word);
     // The extended predicates, the lexer at their keyword (after NOT).
     NodePtr ParseLike(NodePtr left, bool negated, const TParseContext& context);
     NodePtr ParseBetween(NodePtr left, bool negated, const TParseContext& context);
@@ -93,8 +93,8 @@ private:
     NodePtr ParseMultiplicative(const TParseContext& context);
     NodePtr ParseUnary(const TParseContext& context);
     NodePtr ParseParenthesised(const TParseContext& context);
-    NodePtr ParseAggregate(OpCode opCode, const std::string& word, const TParseContext& context);
-    NodePtr ParseCaseFunction(OpCode opCode, const std::string& word, const TParseContext& context);
+    NodePtr ParseAggregate(TOpCode opCode, const std::string& word, const TParseContext& context);
+    NodePtr ParseCaseFunction(TOpCode opCode, const std::string& word, const TParseContext& context);
     NodePtr ParseSubstring(const TParseContext& context);
     NodePtr ParseTrim(const TParseContext& context);
     NodePtr ParseExtract(const TParseContext& context);

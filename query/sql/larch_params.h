@@ -107,7 +107,7 @@ public:
 
     // The engine type (physical type code and subtype) of the data type;
     // type 0 for ftUnknown.
-    PhysicalType EngineType() const { return PhysicalTypeOf(m_dataType); }
+    TPhysicalType EngineType() const { return PhysicalTypeOf(m_dataType); }
     // Bytes of the value in the engine format: text length + 1 for ftString,
     // ftMemo and ftFmtMemo; 2 for ftSmallint, ftWord, ftBoolean; 4 for
     // ftInteger, ftAutoInc, ftDate, ftTime; 8 for ftFloat, ftCurrency, ftBCD,

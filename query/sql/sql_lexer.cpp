@@ -56,12 +56,12 @@ void TSqlLexer::Next() {
 
     unsigned char c = At(pos);
     if (pos >= m_text.size()) {
-        next.kind = TokenKind::End;
+        next.kind = TTokenKind::End;
         next.textEnd = next.stop = pos;
     } else if (IsSqlLetter(c) || c == '_') {
         std::size_t end = pos + 1;
         while (end < m_text.size() && (IsSqlLetter(At(end)) || IsDigit(At(end)) || At(end) == '_')) ++end;
-        next.kind = TokenKind::Symbol;
+        next.kind = TTokenKind::Symbol;
         next.textEnd = next.stop = end;
     } else if (IsDigit(c)) {
         std::size_t end = pos + 1;
@@ -80,7 +80,7 @@ void TSqlLexer::Next() {
                 break;
             }
         }
-        next.kind = isFloat ? TokenKind::Float : TokenKind::Integer;
+        next.kind = isFloat ? TTokenKind::Float : TTokenKind::Integer;
         next.textEnd = next.stop = end;
     } else if (c == '\'' || c == '"') {
         std::size_t end = pos + 1;
@@ -98,7 +98,7 @@ void TSqlLexer::Next() {
             }
             ++end;
         }
-        next.kind = TokenKind::Quoted;
+        next.kind = TTokenKind::Quoted;
         next.textStart = pos + 1;
         next.textEnd = end;
         next.stop = end + 1;
@@ -108,23 +108,23 @@ void TSqlLexer::Next() {
             RaiseError("Missing right bracket after '" + Cut(std::string_view(m_text).substr(pos + 1)) + "'" +
                        " in SQL statement");
         }
-        next.kind = TokenKind::BracketedName;
+        next.kind = TTokenKind::BracketedName;
         next.textStart = pos + 1;
         next.textEnd = close;
         next.stop = close + 1;
     } else {
-        next.kind = TokenKind::Character;
+        next.kind = TTokenKind::Character;
         next.textEnd = next.stop = pos + 1;
     }
     m_state = next;
 }
 
 bool TSqlLexer::IsChar(char c) const {
-    return m_state.kind == TokenKind::Character && m_text[m_state.textStart] == c;
+    return m_state.kind == TTokenKind::Character && m_text[m_state.textStart] == c;
 }
 
 bool TSqlLexer::IsKeyword(std::string_view keyword) const {
-    if (m_state.kind != TokenKind::Symbol && m_state.kind != TokenKind::BracketedName) return false;
+    if (m_state.kind != TTokenKind::Symbol && m_state.kind != TTokenKind::BracketedName) return false;
     std::string_view text = FullText();
     return hollin::SameName(text, keyword);
 }
@@ -135,7 +135,7 @@ std::string_view TSqlLexer::FullText() const {
 
 std::string TSqlLexer::Text() const { return Cut(FullText()); }
 
-char TSqlLexer::QuoteChar() const { return m_state.kind == TokenKind::Quoted ? m_text[m_state.begin] : '\0'; }
+char TSqlLexer::QuoteChar() const { return m_state.kind == TTokenKind::Quoted ? m_text[m_state.begin] : '\0'; }
 
 std::string TSqlLexer::SourceText() const {
     std::string out;

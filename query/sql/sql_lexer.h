@@ -9,7 +9,7 @@
 namespace larch {
 
 // Token classes. A single-character token carries its character in Char().
-enum class TokenKind {
+enum class TTokenKind {
     End,            // end of the statement text
     Symbol,         // a letter or "_", then letters, digits and "_"
     BracketedName,  // "[" ... "]", text without the brackets
@@ -27,7 +27,7 @@ public:
     // Where the lexer stands; Restore() returns to a saved position (used to
     // look one token ahead).
     struct State {
-        TokenKind kind = TokenKind::End;
+        TTokenKind kind = TTokenKind::End;
         std::size_t begin = 0;      // first character of the token (a delimiter included)
         std::size_t textStart = 0;  // first character of the token text
         std::size_t textEnd = 0;    // one past the token text
@@ -44,15 +44,15 @@ public:
     // token or bracketed name.
     void Next();
 
-    TokenKind Kind() const { return m_state.kind; }
-    bool Is(TokenKind kind) const { return m_state.kind == kind; }
+    TTokenKind Kind() const { return m_state.kind; }
+    bool Is(TTokenKind kind) const { return m_state.kind == kind; }
     // Whether the current token is the single character `c`.
     bool IsChar(char c) const;
     // True only for a symbol or bracketed name whose text equals `keyword`
     // ignoring the case of the letters A-Z.
     bool IsKeyword(std::string_view keyword) const;
     // Whether the current token is a symbol or quoted token (a "name").
-    bool IsName() const { return Is(TokenKind::Symbol) || Is(TokenKind::Quoted); }
+    bool IsName() const { return Is(TTokenKind::Symbol) || Is(TTokenKind::Quoted); }
 
     // The current token's text, cut to kMaxTokenText characters (empty at the end).
     std::string Text() const;

@@ -212,8 +212,8 @@ TEST_F(TableCommands, RestoreAfterAKilledWriterPutsBackTheBackupWhole) {
         auto table = EventCursor(folder.path());
         table->Open();
         int writes = 0;
-        larch::SetFileFaultHook([&](larch::FileOp op, const std::string& path, std::size_t&) {
-            if (op == larch::FileOp::Write && path.find(".JNL") == std::string::npos && ++writes == 2) ::_exit(0);
+        larch::SetFileFaultHook([&](larch::TFileOp op, const std::string& path, std::size_t&) {
+            if (op == larch::TFileOp::Write && path.find(".JNL") == std::string::npos && ++writes == 2) ::_exit(0);
             return 0;
         });
         AddEvent(*table, "Killed", "Midway");

@@ -252,8 +252,8 @@ TEST_F(VCardIntoTable, AFailedBatchLeavesTheTableAsItWas) {
         cards += "BEGIN:VCARD\nN:Lee;Ann" + std::to_string(i) + "\nBDAY:19840310\nEND:VCARD\n";
     }
     int syncs = 0;
-    larch::SetFileFaultHook([&](larch::FileOp op, const std::string&, std::size_t&) {
-        return op == larch::FileOp::Sync && ++syncs == 2 ? EIO : 0;
+    larch::SetFileFaultHook([&](larch::TFileOp op, const std::string&, std::size_t&) {
+        return op == larch::TFileOp::Sync && ++syncs == 2 ? EIO : 0;
     });
     EXPECT_ANY_THROW(ImportVCards(*table, cards, nullptr));
     larch::SetFileFaultHook({});

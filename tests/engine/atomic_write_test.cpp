@@ -201,18 +201,18 @@ bool InFolder(const std::string& path, const TestFolder& folder) { return path.r
 
 struct Fault {
     const char* name;
-    FileOp op;
+    TFileOp op;
     int error;
     bool shortWrite;
     bool flush;  // ForceBufferFlush, so that the journal is synced
 };
 
 const Fault kFaults[] = {
-    {"EIO on a write", FileOp::Write, EIO, false, false},
-    {"ENOSPC after half a write", FileOp::Write, ENOSPC, true, true},
-    {"EIO on a read", FileOp::Read, EIO, false, false},
-    {"EIO on a truncate", FileOp::Truncate, EIO, false, false},
-    {"EIO on a sync", FileOp::Sync, EIO, false, true},
+    {"EIO on a write", TFileOp::Write, EIO, false, false},
+    {"ENOSPC after half a write", TFileOp::Write, ENOSPC, true, true},
+    {"EIO on a read", TFileOp::Read, EIO, false, false},
+    {"EIO on a truncate", TFileOp::Truncate, EIO, false, false},
+    {"EIO on a sync", TFileOp::Sync, EIO, false, true},
 };
 
 // Enough to pass the last file operation of every operation above.
@@ -232,7 +232,7 @@ TEST(AtomicWrite, AnInjectedFaultAtAnyStepLeavesTheOldOrTheNewTable) {
                 InstallBase(folder);
                 int seen = 0;
                 bool fired = false;
-                SetFileFaultHook([&](FileOp what, const std::string& path, std::size_t& count) {
+                SetFileFaultHook([&](TFileOp what, const std::string& path, std::size_t& count) {
                     if (what != fault.op || !InFolder(path, folder) || ++seen != n) return 0;
                     fired = true;
                     if (fault.shortWrite) count /= 2;
@@ -246,7 +246,7 @@ TEST(AtomicWrite, AnInjectedFaultAtAnyStepLeavesTheOldOrTheNewTable) {
                 }
                 SetFileFaultHook(nullptr);
                 if (!fired) break;
-                if (fault.op != FileOp::Read) {
+                if (fault.op != TFileOp::Read) {
                     EXPECT_TRUE(threw);
                 }
                 const std::vector<std::string> rows = Contents(folder.path());
@@ -274,10 +274,10 @@ TEST(AtomicWrite, ACrashAtAnyWriteLeavesTheOldOrTheNewTable) {
                 if (child == 0) {
                     int seen = 0;
                     bool dying = false;
-                    SetFileFaultHook([&](FileOp what, const std::string& path, std::size_t& count) {
+                    SetFileFaultHook([&](TFileOp what, const std::string& path, std::size_t& count) {
                         if (!InFolder(path, folder)) return 0;
                         if (dying) ::_exit(42);
-                        if (what != FileOp::Write || ++seen != n) return 0;
+                        if (what != TFileOp::Write || ++seen != n) return 0;
                         if (!torn) ::_exit(42);
                         dying = true;  // half of this write lands, then the process dies
                         count /= 2;
@@ -314,8 +314,8 @@ TEST(AtomicWrite, AFailedReadBetweenWritesDoesNotFailTheNextWrite) {
     InstallBase(folder);
     auto table = OpenCursor(folder.path(), false);
     bool failed = false;
-    SetFileFaultHook([&](FileOp what, const std::string& path, std::size_t&) {
-        if (what != FileOp::Read || failed || !InFolder(path, folder)) return 0;
+    SetFileFaultHook([&](TFileOp what, const std::string& path, std::size_t&) {
+        if (what != TFileOp::Read || failed || !InFolder(path, folder)) return 0;
         failed = true;
         return EIO;
     });
@@ -337,7 +337,7 @@ TEST(AtomicWrite, AFailedPostAfterABatchRollsBackToTheBatch) {
     auto batchThenPost = [](const std::string& folder, const std::function<void()>& beforePost) {
         auto table = OpenCursor(folder, false);
         {
-            BatchWriteScope batch(*table->DataFile());
+            TBatchWriteScope batch(*table->DataFile());
             for (const char* name : {"B1", "B2", "B3"}) {
                 table->Insert();
                 SetEvent(*table, name, name, "");
@@ -366,8 +366,8 @@ TEST(AtomicWrite, AFailedPostAfterABatchRollsBackToTheBatch) {
         bool fired = false;
         try {
             batchThenPost(folder.path(), [&] {
-                SetFileFaultHook([&](FileOp what, const std::string& path, std::size_t&) {
-                    if (what != FileOp::Write || !InFolder(path, folder) || ++seen != n) return 0;
+                SetFileFaultHook([&](TFileOp what, const std::string& path, std::size_t&) {
+                    if (what != TFileOp::Write || !InFolder(path, folder) || ++seen != n) return 0;
                     fired = true;
                     return EIO;
                 });
@@ -393,12 +393,12 @@ TEST(AtomicWrite, TheJournalIsSyncedBeforeTheTableChangesAndTheTableBeforeItsEnd
         TestFolder folder;
         InstallBase(folder);
         struct Step {
-            FileOp op;
+            TFileOp op;
             std::string file;
         };
         std::vector<Step> steps;
-        SetFileFaultHook([&](FileOp op, const std::string& path, std::size_t&) {
-            if (op != FileOp::Read && InFolder(path, folder)) steps.push_back({op, path.substr(path.size() - 3)});
+        SetFileFaultHook([&](TFileOp op, const std::string& path, std::size_t&) {
+            if (op != TFileOp::Read && InFolder(path, folder)) steps.push_back({op, path.substr(path.size() - 3)});
             return 0;
         });
         for (const char* name : {"insert", "edit", "delete"}) {
@@ -412,17 +412,17 @@ TEST(AtomicWrite, TheJournalIsSyncedBeforeTheTableChangesAndTheTableBeforeItsEnd
         int tableWrites = 0;
         for (const Step& step : steps) {
             const bool journal = step.file == "JNL";
-            if (journal && step.op == FileOp::Write) {
+            if (journal && step.op == TFileOp::Write) {
                 EXPECT_TRUE(tableUnsynced.empty()) << "the journal changed before the table files were synced";
                 journalUnsynced = true;
             }
-            if (journal && step.op == FileOp::Sync) journalUnsynced = false;
-            if (!journal && step.op == FileOp::Write) {
+            if (journal && step.op == TFileOp::Sync) journalUnsynced = false;
+            if (!journal && step.op == TFileOp::Write) {
                 EXPECT_FALSE(journalUnsynced) << "a table write before the journal was synced";
                 tableUnsynced.insert(step.file);
                 ++tableWrites;
             }
-            if (!journal && step.op == FileOp::Sync) tableUnsynced.erase(step.file);
+            if (!journal && step.op == TFileOp::Sync) tableUnsynced.erase(step.file);
         }
         EXPECT_FALSE(journalUnsynced) << "the end of the write was not synced";
         EXPECT_TRUE(tableUnsynced.empty());
@@ -438,8 +438,8 @@ TEST(AtomicWrite, APostCostsOneSyncForTheJournalEachChangedFileAndTheEnd) {
     auto table = OpenCursor(folder.path(), false);
     for (const std::string& notes : {std::string(), std::string(900, 'm')}) {
         int syncs = 0;
-        SetFileFaultHook([&](FileOp op, const std::string&, std::size_t&) {
-            syncs += op == FileOp::Sync;
+        SetFileFaultHook([&](TFileOp op, const std::string&, std::size_t&) {
+            syncs += op == TFileOp::Sync;
             return 0;
         });
         table->Insert();

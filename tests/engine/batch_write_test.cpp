@@ -1,4 +1,4 @@
-// A batch of Posts on a shared table (BatchWriteScope, the bulk path of the
+// A batch of Posts on a shared table (TBatchWriteScope, the bulk path of the
 // shell's import): other users see all of it or none of it, also when the
 // writer dies half-way with part of the batch already on disk.
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ TEST_F(BatchWrite, AnotherUserSeesTheWholeBatchAtItsEnd) {
     auto writer = test_support::EventCursor(folder.path());
     writer->Open();
     {
-        BatchWriteScope batch(*writer->DataFile());
+        TBatchWriteScope batch(*writer->DataFile());
         PostBatch(*writer);
         batch.Finish();
     }
@@ -68,7 +68,7 @@ TEST_F(BatchWrite, AWriterThatDiesInTheBatchLeavesTheTableAsBefore) {
     if (child == 0) {
         auto writer = test_support::EventCursor(folder.path());
         writer->Open();
-        BatchWriteScope batch(*writer->DataFile());
+        TBatchWriteScope batch(*writer->DataFile());
         PostBatch(*writer);
         // Part of the batch must be on disk already, guarded by the journal.
         ::_exit(TTableJournal::MayBeHot(folder / "Hollin.DAT") ? 0 : 3);

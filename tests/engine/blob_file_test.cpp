@@ -53,8 +53,8 @@ std::vector<uint8_t> U16(uint16_t value) {
     return bytes;
 }
 
-FieldDescriptor BlobField(uint16_t number) {
-    FieldDescriptor field;
+TFieldDescriptor BlobField(uint16_t number) {
+    TFieldDescriptor field;
     field.number = number;
     field.name = "Photo" + std::to_string(number);
     field.physType = phys::Blob;
@@ -269,23 +269,23 @@ TEST_F(BlobFileTest, OpenChecksTheHeader) {
 TEST_F(BlobFileTest, OpenBlobErrors) {
     auto file = NewFile();
     uint32_t first = Write(*file, 0, 7, Pattern(1000, 1));
-    FieldDescriptor photo = BlobField(17);
-    FieldDescriptor name = BlobField(1);
+    TFieldDescriptor photo = BlobField(17);
+    TFieldDescriptor name = BlobField(1);
     name.physType = phys::String;
 
-    EXPECT_EQ(CodeOf([&] { file->OpenBlob(name, 0, 7, BlobMode::Read); }), 10753);
-    const ErrorContext context = ContextOf([&] { file->OpenBlob(name, 0, 7, BlobMode::Read); });
+    EXPECT_EQ(CodeOf([&] { file->OpenBlob(name, 0, 7, TBlobMode::Read); }), 10753);
+    const TErrorContext context = ContextOf([&] { file->OpenBlob(name, 0, 7, TBlobMode::Read); });
     EXPECT_EQ(context.field, name.name);
     EXPECT_EQ(context.file, Path());
-    EXPECT_EQ(CodeOf([&] { file->OpenBlob(photo, first + 1, 7, BlobMode::Read); }), 9998);
-    EXPECT_EQ(CodeOf([&] { file->OpenBlob(photo, file->NextBlockOffset(), 7, BlobMode::Read); }), 9998);
+    EXPECT_EQ(CodeOf([&] { file->OpenBlob(photo, first + 1, 7, TBlobMode::Read); }), 9998);
+    EXPECT_EQ(CodeOf([&] { file->OpenBlob(photo, file->NextBlockOffset(), 7, TBlobMode::Read); }), 9998);
     EXPECT_EQ(CodeOf([&] { file->OpenedBlob(17); }), 10030);
     EXPECT_EQ(CodeOf([&] { file->CloseBlob(17); }), 10030);
     EXPECT_EQ(file->OpenBlobCount(), 0u);
 
-    for (uint16_t n = 1; n <= 64; ++n) file->OpenBlob(BlobField(n), 0, 7, BlobMode::Read);
-    EXPECT_EQ(CodeOf([&] { file->OpenBlob(BlobField(65), 0, 7, BlobMode::Read); }), 9494);
-    EXPECT_EQ(&file->OpenBlob(BlobField(5), 0, 7, BlobMode::Read), file->FindOpenBlob(5));  // already open
+    for (uint16_t n = 1; n <= 64; ++n) file->OpenBlob(BlobField(n), 0, 7, TBlobMode::Read);
+    EXPECT_EQ(CodeOf([&] { file->OpenBlob(BlobField(65), 0, 7, TBlobMode::Read); }), 9494);
+    EXPECT_EQ(&file->OpenBlob(BlobField(5), 0, 7, TBlobMode::Read), file->FindOpenBlob(5));  // already open
     file->DropOpenBlobs();
     EXPECT_EQ(file->FindOpenBlob(5), nullptr);
 }
@@ -294,18 +294,18 @@ TEST_F(BlobFileTest, ChainOfAnotherRecordReadsAsEmptyAndCannotBeWritten) {
     auto file = NewFile();
     std::vector<uint8_t> value = Pattern(1000, 1);
     uint32_t first = Write(*file, 0, 7, value);
-    FieldDescriptor photo = BlobField(17);
+    TFieldDescriptor photo = BlobField(17);
 
-    TBlobBuffer& read = file->OpenBlob(photo, first, 9, BlobMode::Read);
+    TBlobBuffer& read = file->OpenBlob(photo, first, 9, TBlobMode::Read);
     EXPECT_EQ(read.Size(), 0u);
     EXPECT_EQ(read.FirstBlock(), 0u);  // a later write must not reuse record 7's chain
     file->CloseBlob(17);
-    EXPECT_EQ(CodeOf([&] { file->OpenBlob(photo, first, 9, BlobMode::Write); }), 8963);
-    EXPECT_EQ(CodeOf([&] { file->OpenBlob(photo, first, 9, BlobMode::ReadWrite); }), 8963);
+    EXPECT_EQ(CodeOf([&] { file->OpenBlob(photo, first, 9, TBlobMode::Write); }), 8963);
+    EXPECT_EQ(CodeOf([&] { file->OpenBlob(photo, first, 9, TBlobMode::ReadWrite); }), 8963);
     EXPECT_TRUE(file->ReadValue(first, 9).empty());
 
     // Writing through the emptied blob makes a new chain; record 7 keeps its value.
-    file->OpenBlob(photo, first, 9, BlobMode::Read).Write(0, "abc", 3);
+    file->OpenBlob(photo, first, 9, TBlobMode::Read).Write(0, "abc", 3);
     auto written = file->WriteOpenBlobs(9);
     ASSERT_EQ(written.size(), 1u);
     EXPECT_NE(written[0].second, first);
@@ -321,7 +321,7 @@ TEST_F(BlobFileTest, ChainShorterThanItsLengthOpensWithTheBytesFound) {
     }
     Patch(Path(), 1024 + 4, U32(0));  // the chain ends after its second block
     auto file = OpenFile();
-    EXPECT_EQ(CodeOf([&] { file->OpenBlob(BlobField(17), 512, 7, BlobMode::Read); }), 8711);
+    EXPECT_EQ(CodeOf([&] { file->OpenBlob(BlobField(17), 512, 7, TBlobMode::Read); }), 8711);
     TBlobBuffer* blob = file->FindOpenBlob(17);
     ASSERT_NE(blob, nullptr);
     EXPECT_EQ(blob->Size(), 988u);
@@ -338,10 +338,10 @@ TEST_F(BlobFileTest, WriteOpenBlobsStoresChangesAtPost) {
     uint32_t notesFirst = Write(*file, 0, 5, notes);
     uint32_t memoFirst = Write(*file, 0, 5, Pattern(600, 3));
 
-    file->OpenBlob(BlobField(16), notesFirst, 5, BlobMode::Read);      // unchanged
-    TBlobBuffer& edited = file->OpenBlob(BlobField(17), photoFirst, 5, BlobMode::ReadWrite);
+    file->OpenBlob(BlobField(16), notesFirst, 5, TBlobMode::Read);      // unchanged
+    TBlobBuffer& edited = file->OpenBlob(BlobField(17), photoFirst, 5, TBlobMode::ReadWrite);
     edited.Write(998, "xyz", 3);                                        // grows by one byte
-    TBlobBuffer& cleared = file->OpenBlob(BlobField(3), memoFirst, 5, BlobMode::Write);
+    TBlobBuffer& cleared = file->OpenBlob(BlobField(3), memoFirst, 5, TBlobMode::Write);
     EXPECT_TRUE(cleared.Modified());
     EXPECT_EQ(cleared.Size(), 0u);
 
@@ -361,8 +361,8 @@ TEST_F(BlobFileTest, OpenBlobsOfDifferentRecordsAreNotWritten) {
     auto file = NewFile();
     uint32_t a = Write(*file, 0, 5, Pattern(10, 1));
     uint32_t b = Write(*file, 0, 6, Pattern(10, 2));
-    file->OpenBlob(BlobField(1), a, 5, BlobMode::ReadWrite).Write(0, "q", 1);
-    file->OpenBlob(BlobField(2), b, 6, BlobMode::ReadWrite).Write(0, "q", 1);
+    file->OpenBlob(BlobField(1), a, 5, TBlobMode::ReadWrite).Write(0, "q", 1);
+    file->OpenBlob(BlobField(2), b, 6, TBlobMode::ReadWrite).Write(0, "q", 1);
     EXPECT_EQ(CodeOf([&] { file->WriteOpenBlobs(5); }), 8963);
     EXPECT_EQ(file->OpenBlobCount(), 2u);
     EXPECT_EQ(file->ReadValue(a, 5), Pattern(10, 1));
@@ -378,7 +378,7 @@ TEST_F(BlobFileTest, LargeValueIsReadInAtMostTwoReads) {
     }
     auto file = OpenFile(false);
     uint64_t before = file->ReadCalls();
-    EXPECT_EQ(file->OpenBlob(BlobField(17), first, 2, BlobMode::Read).Value(), value);
+    EXPECT_EQ(file->OpenBlob(BlobField(17), first, 2, TBlobMode::Read).Value(), value);
     EXPECT_LE(file->ReadCalls() - before, 2u);
 }
 
@@ -469,7 +469,7 @@ TEST_F(BlobFileTest, EmptyTruncatesToTheHeader) {
     auto file = NewFile();
     uint32_t first = Write(*file, 0, 7, Pattern(3000, 1));
     file->FlushBlocks();
-    file->OpenBlob(BlobField(17), first, 7, BlobMode::Read);
+    file->OpenBlob(BlobField(17), first, 7, TBlobMode::Read);
     file->Empty();
     EXPECT_EQ(file->OpenBlobCount(), 0u);
     EXPECT_EQ(file->NextBlockOffset(), 512u);
@@ -526,7 +526,7 @@ TEST_F(BlobFileTest, SettingsAndLimits) {
 }
 
 TEST(BlobBuffer, ReadWriteAndTruncate) {
-    TBlobBuffer blob(17, 3, 0, BlobMode::ReadWrite, {'a', 'b', 'c'}, "T.BLB");
+    TBlobBuffer blob(17, 3, 0, TBlobMode::ReadWrite, {'a', 'b', 'c'}, "T.BLB");
     EXPECT_FALSE(blob.Modified());
     char out[8] = {};
     EXPECT_EQ(blob.Read(1, out, 8), 2u);
@@ -546,8 +546,8 @@ TEST(BlobBuffer, ReadWriteAndTruncate) {
 
 TEST_F(BlobFileTest, StreamPositionPastFourGigabytesDoesNotWrapToTheStart) {
     auto file = NewFile();
-    FieldDescriptor photo = BlobField(1);
-    file->OpenBlob(photo, 0, 7, BlobMode::Write);
+    TFieldDescriptor photo = BlobField(1);
+    file->OpenBlob(photo, 0, 7, TBlobMode::Write);
     TLarchBlobStream stream(*file, photo.number);
     ASSERT_EQ(stream.Write("abc", 3), 3u);
     stream.Seek(int64_t{1} << 32, hollin::TSeekOrigin::Beginning);

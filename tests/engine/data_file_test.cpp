@@ -117,7 +117,7 @@ TEST_F(EventTable, TemporaryTableWritesWithoutAJournalAndOpensOnlyItsOwnName) {
         OpenTable(false);
         bool wrote = true;
         try {
-            WriteScope write(file);
+            TWriteScope write(file);
             Insert(temporary ? "Temp" : "Kept");
             write.Finish();
         } catch (const ELarchEngineError&) {
@@ -148,7 +148,7 @@ TEST_F(EventTable, DeletedRecordsAreReusedLastDeletedFirst) {
     file.Close();
     EXPECT_EQ(FileSize(path), kEventDataStart + 11 * kEventRecordSize);
     OpenTable();
-    RecordPin seventh(file, file.GetRecord(7));
+    TRecordPin seventh(file, file.GetRecord(7));
     EXPECT_EQ(RecordId(seventh->image.data()), 11u);  // a new ID for the reused slot
     EXPECT_EQ(file.Index().RecordCount(), 11u);
 }
@@ -161,7 +161,7 @@ TEST_F(EventTable, EmptyingRestartsRecordNumbersAndIds) {
     file.Empty();
     EXPECT_EQ(Insert("Y"), 1u);
     {
-        RecordPin first(file, file.GetRecord(1));
+        TRecordPin first(file, file.GetRecord(1));
         EXPECT_EQ(RecordId(first->image.data()), 1u);
     }
     file.Close();
@@ -187,7 +187,7 @@ TEST_F(EventTable, UpdateKeepsTheIdAndReplacesChangedKeys) {
     uint32_t number = Insert("Adam");
     std::vector<uint8_t> image = MakeEventImage(file, EventValues{"Zed", "", "Smith", "Birthday", 730000, ""});
     file.UpdateRecord(number, image);
-    RecordPin record(file, file.GetRecord(number));
+    TRecordPin record(file, file.GetRecord(number));
     EXPECT_EQ(RecordId(record->image.data()), 1u);
     std::vector<uint8_t> old = record->image;
     SetStringField(file.Fields()[1], old.data(), "Adam");
@@ -205,7 +205,7 @@ TEST_F(EventTable, PhysicalScanReadsOneRunPerRead) {
     OpenTable();
     uint64_t before = file.ReadCalls();
     for (uint32_t n = 1; n <= records; ++n) {
-        RecordPin r(file, file.GetRecord(n));
+        TRecordPin r(file, file.GetRecord(n));
         ASSERT_EQ(GetU32(r->image.data() + 1), n);
     }
     uint64_t perRun = 32767 / kEventRecordSize;
@@ -215,7 +215,7 @@ TEST_F(EventTable, PhysicalScanReadsOneRunPerRead) {
     file.DropCache();
     before = file.ReadCalls();
     for (uint32_t n = records; n >= 1; --n) {
-        RecordPin r(file, file.GetRecord(n, ReadDirection::Backward));
+        TRecordPin r(file, file.GetRecord(n, TReadDirection::Backward));
         ASSERT_EQ(GetU32(r->image.data() + 1), n);
     }
     EXPECT_LE(file.ReadCalls() - before, runs);
@@ -346,14 +346,14 @@ TEST_F(EventTable, TableLockScopeGivesTheLockBackAtItsEnd) {
     };
 
     {
-        TableLockScope lock(file);
+        TTableLockScope lock(file);
         EXPECT_TRUE(file.HoldsTableLock());
         EXPECT_NE(otherLocksTable(), 0);
     }
     EXPECT_FALSE(file.HoldsTableLock());
     EXPECT_EQ(otherLocksTable(), 0);
     try {
-        TableLockScope lock(file);
+        TTableLockScope lock(file);
         throw std::runtime_error("left by an error");
     } catch (const std::runtime_error&) {
         // The error that left the scope.

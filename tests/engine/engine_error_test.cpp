@@ -113,7 +113,7 @@ TEST(EngineError, EveryNamedCodeHasOneTextAndNoNumberTwoNames) {
     ASSERT_GT(names.size(), 60u);  // the names were found
 
     std::map<int, int> texts;
-    for (const CodeText& entry : ErrorTexts()) ++texts[entry.code];
+    for (const TCodeText& entry : ErrorTexts()) ++texts[entry.code];
     for (const auto& [code, count] : texts) {
         EXPECT_EQ(count, 1) << code << " has " << count << " texts";
         EXPECT_TRUE(names.count(code)) << code << " has a text but no name";

@@ -64,8 +64,8 @@ Bytes RangeKey(uint32_t value, uint8_t fill) {
     return key;
 }
 
-IndexDescriptor Index(const char* name, uint16_t field, uint16_t keyLength, bool unique) {
-    IndexDescriptor d;
+TIndexDescriptor Index(const char* name, uint16_t field, uint16_t keyLength, bool unique) {
+    TIndexDescriptor d;
     d.name = name;
     d.keyLength = keyLength;
     d.unique = unique;
@@ -73,9 +73,9 @@ IndexDescriptor Index(const char* name, uint16_t field, uint16_t keyLength, bool
     return d;
 }
 
-std::vector<FieldDescriptor> Fields() {
+std::vector<TFieldDescriptor> Fields() {
     // IndexField (AutoInc), Name (string 15), Number (int32).
-    std::vector<FieldDescriptor> fields(3);
+    std::vector<TFieldDescriptor> fields(3);
     fields[0].physType = phys::Int32;
     fields[0].subType = subtype::AutoInc;
     fields[0].offset = 5;
@@ -469,12 +469,12 @@ TEST_F(IndexFileTest, CorruptHeadersAreRefused) {
     EXPECT_EQ(OpenCode(), 0);
 
     // Field descriptors that do not give the stored key lengths.
-    std::vector<FieldDescriptor> fields = Fields();
+    std::vector<TFieldDescriptor> fields = Fields();
     TIndexFile checked;
     checked.SetFileName(Path());
     checked.SetFields(&fields);
     EXPECT_NO_THROW(checked.Open());
-    std::vector<FieldDescriptor> wider = fields;
+    std::vector<TFieldDescriptor> wider = fields;
     wider[1].size = 20;
     EXPECT_EQ(CodeOf([&] { checked.SetFields(&wider); }), err::HeaderCorrupt);
 }

@@ -26,11 +26,11 @@ struct FieldShape {
 };
 
 // Descriptors with the record layout: AutoInc at 5, the others from 9 on.
-std::vector<FieldDescriptor> MakeFields(std::initializer_list<FieldShape> shapes, std::size_t* recordSize = nullptr) {
-    std::vector<FieldDescriptor> fields;
+std::vector<TFieldDescriptor> MakeFields(std::initializer_list<FieldShape> shapes, std::size_t* recordSize = nullptr) {
+    std::vector<TFieldDescriptor> fields;
     uint16_t offset = 9;
     for (const FieldShape& shape : shapes) {
-        FieldDescriptor f;
+        TFieldDescriptor f;
         f.number = static_cast<uint16_t>(fields.size() + 1);
         f.name = shape.name;
         f.physType = shape.type;
@@ -49,9 +49,9 @@ std::vector<FieldDescriptor> MakeFields(std::initializer_list<FieldShape> shapes
     return fields;
 }
 
-IndexDescriptor MakeIndex(std::initializer_list<uint16_t> numbers, const std::vector<FieldDescriptor>& fields,
+TIndexDescriptor MakeIndex(std::initializer_list<uint16_t> numbers, const std::vector<TFieldDescriptor>& fields,
                           bool caseInsensitive, bool unique, bool descending = false) {
-    IndexDescriptor d;
+    TIndexDescriptor d;
     d.name = "Test";
     d.caseInsensitive = caseInsensitive;
     d.unique = unique;
@@ -64,16 +64,16 @@ IndexDescriptor MakeIndex(std::initializer_list<uint16_t> numbers, const std::ve
     return d;
 }
 
-void SetValue(const FieldDescriptor& f, Bytes& record, const Bytes& value) {
+void SetValue(const TFieldDescriptor& f, Bytes& record, const Bytes& value) {
     record[f.offset] = 1;
     std::memcpy(record.data() + f.offset + 1, value.data(), value.size());
 }
 
-void SetString(const FieldDescriptor& f, Bytes& record, const std::string& text) {
+void SetString(const TFieldDescriptor& f, Bytes& record, const std::string& text) {
     SetValue(f, record, Bytes(text.begin(), text.end()));
 }
 
-Bytes Key(const IndexDescriptor& index, const std::vector<FieldDescriptor>& fields, const Bytes& record) {
+Bytes Key(const TIndexDescriptor& index, const std::vector<TFieldDescriptor>& fields, const Bytes& record) {
     Bytes key(index.keyLength);
     BuildKey(index, fields, record.data(), !index.unique, key.data());
     return key;
@@ -97,7 +97,7 @@ TEST(IndexKey, PrimaryKeyOfTheEventTableIsPresenceAndRecordId) {
     std::size_t size = 0;
     auto fields = MakeFields({{"IndexField", phys::Int32, subtype::AutoInc, 0}, {"FirstName", phys::String, 0, 15}},
                              &size);
-    IndexDescriptor primary;
+    TIndexDescriptor primary;
     primary.fieldNumbers[primary.fieldCount++] = 1;
     primary.unique = true;
     primary.keyLength = ComputeKeyLength(primary, fields, true);
@@ -113,7 +113,7 @@ TEST(IndexKey, CaseInsensitiveStringKeyCarriesTheRecordId) {
     std::size_t size = 0;
     auto fields = MakeFields({{"IndexField", phys::Int32, subtype::AutoInc, 0}, {"FirstName", phys::String, 0, 15}},
                              &size);
-    IndexDescriptor index = MakeIndex({2}, fields, true, false);
+    TIndexDescriptor index = MakeIndex({2}, fields, true, false);
     ASSERT_EQ(index.keyLength, 21);
     Bytes record(size, 0);
     PutU32(record.data() + 5, 7);
@@ -147,7 +147,7 @@ TEST(IndexKey, BytesOfSingleValues) {
     for (const Case& c : cases) {
         std::size_t size = 0;
         auto fields = MakeFields({{"F", c.type, 0, c.size}}, &size);
-        IndexDescriptor index = MakeIndex({1}, fields, false, true);
+        TIndexDescriptor index = MakeIndex({1}, fields, false, true);
         Bytes record(size, 0);
         if (!c.stored.empty()) SetValue(fields[0], record, c.stored);
         EXPECT_EQ(Key(index, fields, record), c.key) << c.label;
@@ -193,7 +193,7 @@ TEST(IndexKey, KeysSortByValueForEveryType) {
     for (const Case& c : cases) {
         std::size_t size = 0;
         auto fields = MakeFields({{"F", c.type, 0, c.size}}, &size);
-        IndexDescriptor index = MakeIndex({1}, fields, false, true);
+        TIndexDescriptor index = MakeIndex({1}, fields, false, true);
         Bytes previous = Key(index, fields, Bytes(size, 0));  // null sorts before every value
         for (std::size_t i = 0; i < c.ascending.size(); ++i) {
             Bytes record(size, 0);
@@ -208,7 +208,7 @@ TEST(IndexKey, KeysSortByValueForEveryType) {
 TEST(IndexKey, DescendingFieldsInvertTheirBytesAndReverseTheOrder) {
     std::size_t size = 0;
     auto fields = MakeFields({{"Name", phys::String, 0, 3}, {"Number", phys::Int32, 0, 0}}, &size);
-    IndexDescriptor byName = MakeIndex({1}, fields, false, true, true);
+    TIndexDescriptor byName = MakeIndex({1}, fields, false, true, true);
     Bytes record(size, 0);
     SetString(fields[0], record, "A");
     // Presence and the first three bytes inverted; the last byte stays.
@@ -225,7 +225,7 @@ TEST(IndexKey, DescendingFieldsInvertTheirBytesAndReverseTheOrder) {
     }
 
     // The record ID of a non-unique descending index stays ascending.
-    IndexDescriptor byNumber = MakeIndex({2}, fields, false, false, true);
+    TIndexDescriptor byNumber = MakeIndex({2}, fields, false, false, true);
     Bytes first(size, 0), second(size, 0), larger(size, 0);
     for (Bytes* r : {&first, &second}) SetValue(fields[1], *r, Stored<int32_t>(5));
     SetValue(fields[1], larger, Stored<int32_t>(6));
@@ -240,7 +240,7 @@ TEST(IndexKey, DescendingFieldsInvertTheirBytesAndReverseTheOrder) {
 TEST(IndexKey, NameOrderWithAndWithoutCase) {
     std::size_t size = 0;
     auto fields = MakeFields({{"LastName", phys::String, 0, 15}}, &size);
-    auto keysOf = [&](const IndexDescriptor& index, std::initializer_list<const char*> names) {
+    auto keysOf = [&](const TIndexDescriptor& index, std::initializer_list<const char*> names) {
         std::vector<Bytes> keys;
         for (const char* name : names) {
             Bytes r(size, 0);
@@ -266,7 +266,7 @@ TEST(IndexKey, EdateOrdersBirthdayBeforeLowerCaseBirthday) {
                               {"Event", phys::String, 0, 15},
                               {"EventDate", phys::Date, 0, 0}},
                              &size);
-    IndexDescriptor edate = MakeIndex({5, 4, 2, 3}, fields, false, false);
+    TIndexDescriptor edate = MakeIndex({5, 4, 2, 3}, fields, false, false);
     ASSERT_EQ(edate.keyLength, 60);
     Bytes lower(size, 0), upper(size, 0);
     for (Bytes* r : {&lower, &upper}) SetValue(fields[4], *r, Stored<int32_t>(730000));
@@ -281,7 +281,7 @@ TEST(IndexKey, EdateOrdersBirthdayBeforeLowerCaseBirthday) {
 TEST(IndexKey, PartialKeysFillAfterTheGivenFields) {
     std::size_t size = 0;
     auto fields = MakeFields({{"LastName", phys::String, 0, 15}, {"FirstName", phys::String, 0, 15}}, &size);
-    IndexDescriptor index = MakeIndex({1, 2}, fields, true, false);
+    TIndexDescriptor index = MakeIndex({1, 2}, fields, true, false);
     ASSERT_EQ(index.keyLength, 38);
     Bytes record(size, 0);
     SetString(fields[0], record, "Jo");
@@ -314,38 +314,38 @@ TEST(IndexKey, KeyLengthRuleAndItsErrors) {
     auto fields = MakeFields({{"IndexField", phys::Int32, subtype::AutoInc, 0},
                               {"Name", phys::String, 0, 15},
                               {"Photo", phys::Blob, 0, 0}});
-    IndexDescriptor d;
+    TIndexDescriptor d;
     d.fieldNumbers[d.fieldCount++] = 2;
     EXPECT_EQ(ComputeKeyLength(d, fields, false), 21);
     d.unique = true;
     EXPECT_EQ(ComputeKeyLength(d, fields, false), 17);
     EXPECT_EQ(CodeOf([&] {
-                  IndexDescriptor bad = d;
+                  TIndexDescriptor bad = d;
                   bad.fieldNumbers[0] = 9;
                   ComputeKeyLength(bad, fields, false);
               }),
               err::InvalidIndexField);
     EXPECT_EQ(CodeOf([&] {
-                  IndexDescriptor blob = d;
+                  TIndexDescriptor blob = d;
                   blob.fieldNumbers[0] = 3;
                   ComputeKeyLength(blob, fields, false);
               }),
               err::InvalidIndexFieldType);
     EXPECT_EQ(CodeOf([&] {
-                  IndexDescriptor wrong = d;
+                  TIndexDescriptor wrong = d;
                   wrong.keyLength = 20;
                   Bytes record(40, 0), key(21);
                   BuildKey(wrong, fields, record.data(), false, key.data());
               }),
               err::InvalidKeySize);
-    IndexDescriptor sys = MakeSysDeletedDescriptor();
+    TIndexDescriptor sys = MakeSysDeletedDescriptor();
     EXPECT_EQ(sys.name, "Sys Deleted");
     EXPECT_EQ(sys.keyLength, 5);
     EXPECT_EQ(sys.fieldCount, 0);
 }
 
 TEST(IndexDescriptorBytes, EncodeAndDecode) {
-    IndexDescriptor d;
+    TIndexDescriptor d;
     d.name = "LastName";
     d.keyLength = 21;
     d.caseInsensitive = true;
@@ -369,7 +369,7 @@ TEST(IndexDescriptorBytes, EncodeAndDecode) {
     EXPECT_EQ(GetU16(bytes + 56), 0x0102);
     EXPECT_EQ(GetU32(bytes + 86), 8192u);
     EXPECT_EQ(GetU32(bytes + 90), 4096u);
-    IndexDescriptor back = IndexDescriptor::Decode(bytes);
+    TIndexDescriptor back = TIndexDescriptor::Decode(bytes);
     EXPECT_EQ(back.name, d.name);
     EXPECT_EQ(back.keyLength, 21);
     EXPECT_TRUE(back.descending && back.caseInsensitive && !back.unique);

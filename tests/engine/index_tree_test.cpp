@@ -46,8 +46,8 @@ Bytes SmallKey(uint32_t value) {
     return key;
 }
 
-IndexDescriptor Index(const char* name, uint16_t field, uint16_t keyLength, bool unique) {
-    IndexDescriptor d;
+TIndexDescriptor Index(const char* name, uint16_t field, uint16_t keyLength, bool unique) {
+    TIndexDescriptor d;
     d.name = name;
     d.keyLength = keyLength;
     d.unique = unique;

@@ -132,14 +132,14 @@ TEST_F(Cursor, RequiredFieldFailsWith9732AndStaysInInsert) {
 
 TEST_F(Cursor, DuplicateInAUniqueIndexFailsWith9729AndChangesNothing) {
     table.reset();
-    std::vector<FieldDescriptor> fields = test_support::EventFields();
-    std::vector<IndexDescriptor> secondaries = test_support::EventSecondaryIndexes(fields);
+    std::vector<TFieldDescriptor> fields = test_support::EventFields();
+    std::vector<TIndexDescriptor> secondaries = test_support::EventSecondaryIndexes(fields);
     secondaries[1].unique = true;  // LastName
     secondaries[1].keyLength = ComputeKeyLength(secondaries[1], fields, false);
     TDataFile file;
     file.SetExclusive(true);
     file.SetFileName(folder / "Hollin.DAT");
-    file.CreateTable(fields, test_support::EventPrimaryIndex(fields), secondaries, TableSettings{});
+    file.CreateTable(fields, test_support::EventPrimaryIndex(fields), secondaries, TTableSettings{});
     table = EventCursor(folder.path());
     table->Open();
     AddEvent(*table, "Ann", "Smith");
@@ -279,7 +279,7 @@ TEST(TableComponent, CreateThenRestructureWithTheSameDefinitions) {
     AddEvent(table, "Ann", "Smith");
     table.Close();
     test_support::DefineEventTable(table, true);
-    EXPECT_EQ(table.RestructureTable(0, 0, 1, 0, false, "", "", 512, true), RestructurePath::AttributesOnly);
+    EXPECT_EQ(table.RestructureTable(0, 0, 1, 0, false, "", "", 512, true), TRestructurePath::AttributesOnly);
     for (const char* backup : {"Hollin.DBK", "Hollin.IBK", "Hollin.BBK"}) {
         EXPECT_FALSE(std::filesystem::exists(folder / backup)) << backup;
     }

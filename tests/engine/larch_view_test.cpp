@@ -38,7 +38,7 @@ protected:
         initial.name = "Initial";
         initial.dataType = ftString;
         initial.size = 1;
-        const FieldDescriptor first = fields[FieldNumber("FirstName") - 1u];
+        const TFieldDescriptor first = fields[FieldNumber("FirstName") - 1u];
         initial.compute = [first](const uint8_t* image, void* out) {
             if (FieldIsNull(first, image)) return false;
             char* text = static_cast<char*>(out);
@@ -50,7 +50,7 @@ protected:
     }
 
     std::unique_ptr<TExpressionNode> CursorCondition() override {
-        const FieldDescriptor& d = DataFile()->Fields()[FieldNumber("LastName") - 1u];
+        const TFieldDescriptor& d = DataFile()->Fields()[FieldNumber("LastName") - 1u];
         auto column = MakeNode(node::Column, op::None, d.name);
         column->columnName = d.name;
         column->fieldNumber = d.number;
@@ -69,7 +69,7 @@ protected:
 
 private:
     uint16_t FieldNumber(const std::string& name) const {
-        for (const FieldDescriptor& d : DataFile()->Fields()) {
+        for (const TFieldDescriptor& d : DataFile()->Fields()) {
             if (d.name == name) return d.number;
         }
         return 0;

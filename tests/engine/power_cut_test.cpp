@@ -196,7 +196,7 @@ const std::vector<std::function<void(WriteRun&)>>& Writes() {
             r.table->Delete();
         },
         [](WriteRun& r) {
-            BatchWriteScope batch(*r.table->DataFile());
+            TBatchWriteScope batch(*r.table->DataFile());
             for (int i = 0; i < 5; ++i) Insert(*r.table, "B" + std::to_string(i), 700, i == 2 ? 2500 : 0);
             batch.Finish();
         },
@@ -291,8 +291,8 @@ protected:
     [[noreturn]] void RunChild(const std::string& folder, const std::string& states, int report, int ack) {
         DiskModel disk(folder);  // before the move into the folder
         std::mt19937 random(7);
-        SetFileFaultHook([&](FileOp op, const std::string& path, std::size_t&) {
-            if (op == FileOp::Read) return 0;
+        SetFileFaultHook([&](TFileOp op, const std::string& path, std::size_t&) {
+            if (op == TFileOp::Read) return 0;
             disk.Observe();
             for (int k = 0; k < kStatesPerCut; ++k) {
                 const std::string target = states + "/" + std::to_string(k);
@@ -302,7 +302,7 @@ protected:
             if (::write(report, "C\n", 2) != 2) ::_exit(3);
             char byte;
             if (::read(ack, &byte, 1) != 1) ::_exit(3);
-            if (op == FileOp::Sync) disk.Synced(path);
+            if (op == TFileOp::Sync) disk.Synced(path);
             return 0;
         });
         try {

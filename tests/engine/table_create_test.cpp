@@ -79,7 +79,7 @@ protected:
             test_support::MakeEventImage(file, {first, "", "Smith", "Birthday", 730000, "Springfield"});
         uint32_t number = file.InsertRecord(image);
         uint32_t block = file.Blob()->WriteValue(0, number, photo.data(), static_cast<uint32_t>(photo.size()));
-        RecordPin record(file, file.GetRecord(number));
+        TRecordPin record(file, file.GetRecord(number));
         SetUInt32Field(file.Fields()[16], record->image.data(), block);
         record->dirty = true;
         return number;
@@ -92,7 +92,7 @@ protected:
 };
 
 TEST_F(CreateTableTest, EventTableHasTheDefaultSizesAndTheFixturesDescriptors) {
-    CreateTableFiles(path, fields, indexes, TableFileOptions{});
+    CreateTableFiles(path, fields, indexes, TTableFileOptions{});
     EXPECT_EQ(FileSize(path), 13183);
     EXPECT_EQ(FileSize(folder / "Hollin.IDX"), 4096);
     EXPECT_EQ(FileSize(folder / "Hollin.BLB"), 512);
@@ -114,26 +114,26 @@ TEST_F(CreateTableTest, EventTableHasTheDefaultSizesAndTheFixturesDescriptors) {
 }
 
 TEST_F(CreateTableTest, ReplacesAnExistingTable) {
-    CreateTableFiles(path, fields, indexes, TableFileOptions{});
+    CreateTableFiles(path, fields, indexes, TTableFileOptions{});
     {
         TDataFile file;
-        PrepareExclusive(file, path, TableFileOptions{});
+        PrepareExclusive(file, path, TTableFileOptions{});
         file.Open();
         Insert(file, "Ann", Bytes(1000, 7));
         file.Close();
     }
     ASSERT_GT(FileSize(path), 13183);
-    CreateTableFiles(path, fields, indexes, TableFileOptions{});
+    CreateTableFiles(path, fields, indexes, TTableFileOptions{});
     EXPECT_EQ(FileSize(path), 13183);
     EXPECT_EQ(FileSize(folder / "Hollin.IDX"), 4096);
     EXPECT_EQ(FileSize(folder / "Hollin.BLB"), 512);
 }
 
 TEST_F(CreateTableTest, WithoutIndexDefinitionsTheTableHasNoPrimaryIndex) {
-    CreateTableFiles(path, fields, TIndexDefs{}, TableFileOptions{});
+    CreateTableFiles(path, fields, TIndexDefs{}, TTableFileOptions{});
     EXPECT_EQ(ReadFile(folder / "Hollin.IDX")[3978], 1);
     TDataFile file;
-    PrepareExclusive(file, path, TableFileOptions{});
+    PrepareExclusive(file, path, TTableFileOptions{});
     file.Open();
     EXPECT_TRUE(file.Index().NoPrimaryIndex());
     EXPECT_EQ(file.Index().SecondaryCount(), 0);
@@ -206,7 +206,7 @@ TEST_F(CreateTableTest, InvalidDefinitionsRaiseTheirCodeAndWriteNothing) {
         AddEventFields(f);
         AddEventIndexes(x);
         c.change(f, x);
-        EXPECT_EQ(CodeOf([&] { CreateTableFiles(path, f, x, TableFileOptions{}); }), c.code);
+        EXPECT_EQ(CodeOf([&] { CreateTableFiles(path, f, x, TTableFileOptions{}); }), c.code);
         EXPECT_EQ(FilesInFolder(), 0u);
     }
 }
@@ -219,9 +219,9 @@ TEST_F(CreateTableTest, LimitsThemselvesAreAccepted) {
     fields.Add("Pad", hollin::ftString, 26);
     // 4 x (presence byte + 251) + (1 + 27): 1036 bytes, unique so no record ID.
     indexes.Add("Wide", "Wide0;Wide1;Wide2;Wide3;Pad", ixUnique);
-    CreateTableFiles(path, fields, indexes, TableFileOptions{});
+    CreateTableFiles(path, fields, indexes, TTableFileOptions{});
     TDataFile file;
-    PrepareExclusive(file, path, TableFileOptions{});
+    PrepareExclusive(file, path, TTableFileOptions{});
     file.Open();
     EXPECT_EQ(file.Index().SecondaryCount(), 30);
     EXPECT_EQ(file.Header().blobFieldCount, 32);
@@ -229,35 +229,35 @@ TEST_F(CreateTableTest, LimitsThemselvesAreAccepted) {
 }
 
 TEST_F(CreateTableTest, EmptyTableLeavesTheDefaultSizesAndRestartsRecordIds) {
-    CreateTableFiles(path, fields, indexes, TableFileOptions{});
+    CreateTableFiles(path, fields, indexes, TTableFileOptions{});
     {
         TDataFile file;
-        PrepareExclusive(file, path, TableFileOptions{});
+        PrepareExclusive(file, path, TTableFileOptions{});
         file.Open();
         for (int i = 0; i < 100; ++i) Insert(file, "Name" + std::to_string(i), Bytes(1000, static_cast<uint8_t>(i)));
         file.Close();
     }
     ASSERT_GT(FileSize(folder / "Hollin.BLB"), 512);
-    EmptyTableFiles(path, TableFileOptions{});
+    EmptyTableFiles(path, TTableFileOptions{});
     EXPECT_EQ(FileSize(path), 13183);
     EXPECT_EQ(FileSize(folder / "Hollin.IDX"), 4096);
     EXPECT_EQ(FileSize(folder / "Hollin.BLB"), 512);
 
     TDataFile file;
-    PrepareExclusive(file, path, TableFileOptions{});
+    PrepareExclusive(file, path, TTableFileOptions{});
     file.Open();
     EXPECT_EQ(file.Index().RecordCount(), 0u);
     uint32_t number = Insert(file, "After", Bytes(10, 1));
-    RecordPin record(file, file.GetRecord(number));
+    TRecordPin record(file, file.GetRecord(number));
     EXPECT_EQ(number, 1u);
     EXPECT_EQ(RecordId(record->image.data()), 1u);
 }
 
 TEST_F(CreateTableTest, EmptyTableRefusesATableInUseOrReadOnly) {
-    CreateTableFiles(path, fields, indexes, TableFileOptions{});
+    CreateTableFiles(path, fields, indexes, TTableFileOptions{});
     {
         TDataFile file;
-        PrepareExclusive(file, path, TableFileOptions{});
+        PrepareExclusive(file, path, TTableFileOptions{});
         file.Open();
         Insert(file, "Kept", Bytes(10, 1));
         file.Close();
@@ -267,13 +267,13 @@ TEST_F(CreateTableTest, EmptyTableRefusesATableInUseOrReadOnly) {
         TDataFile shared;
         shared.SetFileName(path);
         shared.Open();
-        EXPECT_EQ(CodeOf([&] { EmptyTableFiles(path, TableFileOptions{}); }), err::AccessDenied);
+        EXPECT_EQ(CodeOf([&] { EmptyTableFiles(path, TTableFileOptions{}); }), err::AccessDenied);
     }
     ::chmod(path.c_str(), 0444);
-    EXPECT_EQ(CodeOf([&] { EmptyTableFiles(path, TableFileOptions{}); }), err::AccessDenied);
+    EXPECT_EQ(CodeOf([&] { EmptyTableFiles(path, TTableFileOptions{}); }), err::AccessDenied);
     ::chmod(path.c_str(), 0644);
     EXPECT_EQ(ReadFile(path), before);
-    EXPECT_EQ(CodeOf([&] { EmptyTableFiles(folder / "Missing.DAT", TableFileOptions{}); }), err::InvalidPath);
+    EXPECT_EQ(CodeOf([&] { EmptyTableFiles(folder / "Missing.DAT", TTableFileOptions{}); }), err::InvalidPath);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ public:
     }
 
     // The index descriptor of the index named `name`, read from the table.
-    IndexDescriptor Descriptor(const std::string& name) {
+    TIndexDescriptor Descriptor(const std::string& name) {
         auto table = test_support::EventCursor(folder.path());
         table->Open();
         TIndexFile& index = table->DataFile()->Index();
@@ -87,7 +87,7 @@ TEST_F(Repair, DamagedTablesComeBackWithEveryIntactRecord) {
     const Damage damages[] = {
         {"wrong subtree counts",
          [](Repair& t, std::string&, std::string& idx, std::string&) {
-             const IndexDescriptor d = t.Descriptor("LastName");
+             const TIndexDescriptor d = t.Descriptor("LastName");
              uint8_t* root = reinterpret_cast<uint8_t*>(idx.data()) + d.rootPage;
              ASSERT_LT(root[0], 2) << "the root must be an interior page";
              uint8_t* count = root + 13 + d.keyLength + 4;
@@ -96,7 +96,7 @@ TEST_F(Repair, DamagedTablesComeBackWithEveryIntactRecord) {
          0, 0},
         {"a lost index page",
          [](Repair& t, std::string&, std::string& idx, std::string&) {
-             const IndexDescriptor d = t.Descriptor("FirstName");
+             const TIndexDescriptor d = t.Descriptor("FirstName");
              const uint32_t child = GetU32(reinterpret_cast<uint8_t*>(idx.data()) + d.rootPage + 13 + d.keyLength);
              std::fill(idx.begin() + child, idx.begin() + child + 4096, '\0');
          },
@@ -138,7 +138,7 @@ TEST_F(Repair, DamagedTablesComeBackWithEveryIntactRecord) {
         }
         EXPECT_TRUE(damaged) << "the damage went unnoticed";
 
-        const RepairReport report = RepairTable(folder / "Hollin.DAT", folder.path(), TableFileOptions{});
+        const TRepairReport report = RepairTable(folder / "Hollin.DAT", folder.path(), TTableFileOptions{});
         EXPECT_EQ(report.recordsKept, static_cast<uint32_t>(kRecords - damage.recordsLost));
         EXPECT_EQ(report.blobsLost, damage.blobsLost);
         ASSERT_FALSE(report.lines.empty());
@@ -166,7 +166,7 @@ TEST_F(Repair, DamagedTablesComeBackWithEveryIntactRecord) {
 TEST_F(Repair, RecordIdsUsedTwiceOrOutOfRangeGetNewOnesNoRecordBears) {
     std::string dat = ReadBytes(folder / "Hollin.DAT");
     uint8_t* bytes = reinterpret_cast<uint8_t*>(dat.data());
-    const DataHeader header = DataHeader::Decode(bytes);
+    const TDataHeader header = TDataHeader::Decode(bytes);
     uint8_t* records = bytes + kDataHeaderSize + std::size_t{header.fieldCount} * kFieldDescriptorSize;
     auto record = [&](int number) { return records + std::size_t(number - 1) * header.recordSize; };
     const uint32_t firstId = RecordId(record(1));
@@ -175,7 +175,7 @@ TEST_F(Repair, RecordIdsUsedTwiceOrOutOfRangeGetNewOnesNoRecordBears) {
     SetRecordId(record(4), 0);
     WriteBytes(folder / "Hollin.DAT", dat);
 
-    const RepairReport report = RepairTable(folder / "Hollin.DAT", folder.path(), TableFileOptions{});
+    const TRepairReport report = RepairTable(folder / "Hollin.DAT", folder.path(), TTableFileOptions{});
     EXPECT_EQ(report.recordsKept, static_cast<uint32_t>(kRecords));
     int renumbered = 0;
     for (const std::string& line : report.lines) renumbered += line.find(" got ID ") != std::string::npos;
@@ -202,7 +202,7 @@ TEST_F(Repair, AHeaderThatCannotBeReadIsRefusedAndNothingChanges) {
     std::string dat = ReadBytes(folder / "Hollin.DAT");
     dat.resize(100);
     WriteBytes(folder / "Hollin.DAT", dat);
-    EXPECT_THROW(RepairTable(folder / "Hollin.DAT", folder.path(), TableFileOptions{}), ELarchEngineError);
+    EXPECT_THROW(RepairTable(folder / "Hollin.DAT", folder.path(), TTableFileOptions{}), ELarchEngineError);
     EXPECT_EQ(ReadBytes(folder / "Hollin.DAT"), dat);
 }
 

@@ -113,14 +113,14 @@ const std::vector<Person> kPeople = {
 };
 
 void OpenExclusive(TDataFile& file, const std::string& path) {
-    PrepareExclusive(file, path, TableFileOptions{});
+    PrepareExclusive(file, path, TTableFileOptions{});
     file.Open();
 }
 
 void SetBlob(TDataFile& file, uint32_t number, int field, const Bytes& value) {
     if (value.empty()) return;
     uint32_t first = file.Blob()->WriteValue(0, number, value.data(), static_cast<uint32_t>(value.size()));
-    RecordPin record(file, file.GetRecord(number));
+    TRecordPin record(file, file.GetRecord(number));
     SetUInt32Field(file.Fields()[static_cast<std::size_t>(field)], record->image.data(), first);
     record->dirty = true;
 }
@@ -129,7 +129,7 @@ void SetBlob(TDataFile& file, uint32_t number, int field, const Bytes& value) {
 std::map<uint32_t, Bytes> RecordsById(TDataFile& file) {
     std::map<uint32_t, Bytes> records;
     for (uint32_t n = 1; n < file.Header().nextRecordNumber; ++n) {
-        RecordPin record(file, file.GetRecord(n));
+        TRecordPin record(file, file.GetRecord(n));
         if (record->image[0] == kRecordInUse) records[RecordId(record->image.data())] = record->image;
     }
     return records;
@@ -140,7 +140,7 @@ std::string Text(TDataFile& file, const Bytes& image, const std::string& field) 
 }
 
 Bytes BlobOf(TDataFile& file, const Bytes& image, const std::string& field) {
-    const FieldDescriptor& f = *file.FindField(field);
+    const TFieldDescriptor& f = *file.FindField(field);
     if (FieldIsNull(f, image.data())) return {};
     return file.Blob()->ReadValue(GetUInt32Field(f, image.data()), GetU32(image.data() + 1));
 }
@@ -181,7 +181,7 @@ public:
         for (int i = 0; i < f.Count(); ++i) createFields.Add(f[i].Name, f[i].DataType, f[i].Size, f[i].Required);
         TIndexDefs createIndexes;
         for (int i = 0; i < x.Count(); ++i) createIndexes.Add(x[i].Name, x[i].Fields, x[i].Options);
-        CreateTableFiles(path, createFields, createIndexes, TableFileOptions{});
+        CreateTableFiles(path, createFields, createIndexes, TTableFileOptions{});
         TDataFile file;
         OpenExclusive(file, path);
         for (const Person& p : people) {
@@ -197,9 +197,9 @@ public:
         return {ReadFile(path), ReadFile(folder / "Hollin.IDX"), ReadFile(folder / "Hollin.BLB")};
     }
 
-    RestructurePath Restructure(bool deleteOldFiles = true, TableSettings settings = {}) {
+    TRestructurePath Restructure(bool deleteOldFiles = true, TTableSettings settings = {}) {
         return RestructureTableFiles(path, fields, indexes, settings, deleteOldFiles, handlers, privateDir.path(),
-                                     TableFileOptions{});
+                                     TTableFileOptions{});
     }
 
     // Records the losses; stops at loss number `stopAt` (1-based) and stops
@@ -217,7 +217,7 @@ public:
     std::string path = folder / "Hollin.DAT";
     TRestructureFieldDefs fields;
     TRestructureIndexDefs indexes;
-    RestructureHandlers handlers;
+    TRestructureHandlers handlers;
     std::vector<std::pair<int, std::string>> losses;
 };
 
@@ -225,7 +225,7 @@ const std::vector<std::string> kTableFiles = {"Hollin.BLB", "Hollin.DAT", "Holli
 
 TEST_F(RestructureTest, SameDefinitionsChangeNoRecordKeyOrBlob) {
     const Snapshot before = Files();
-    EXPECT_EQ(Restructure(false), RestructurePath::AttributesOnly);
+    EXPECT_EQ(Restructure(false), TRestructurePath::AttributesOnly);
     const Snapshot after = Files();
     EXPECT_EQ(Bytes(after.data.begin() + 127, after.data.end()), Bytes(before.data.begin() + 127, before.data.end()));
     EXPECT_EQ(Bytes(after.index.begin() + 4, after.index.end()), Bytes(before.index.begin() + 4, before.index.end()));
@@ -252,12 +252,12 @@ TEST_F(RestructureTest, AttributesOnlyStoresNamesDescriptionsAndSettings) {
         renamed.Add(d.Name == "Event" ? "Happening" : d.Name, d.Fields, d.Options, d.Compression);
     }
     indexes = renamed;
-    TableSettings settings;
+    TTableSettings settings;
     settings.description = "Family";
     settings.settingTwo = 7;
     const Snapshot before = Files();
 
-    EXPECT_EQ(Restructure(true, settings), RestructurePath::AttributesOnly);
+    EXPECT_EQ(Restructure(true, settings), TRestructurePath::AttributesOnly);
     const Snapshot after = Files();
     EXPECT_EQ(Bytes(after.data.begin() + 13183, after.data.end()), Bytes(before.data.begin() + 13183, before.data.end()));
     TDataFile file;
@@ -280,7 +280,7 @@ TEST_F(RestructureTest, ChangedIndexesRebuildOnlyTheIndexFile) {
     indexes.Add("City", "City", ixCaseInsensitive, 0);
     const Snapshot before = Files();
 
-    EXPECT_EQ(Restructure(false), RestructurePath::IndexRebuild);
+    EXPECT_EQ(Restructure(false), TRestructurePath::IndexRebuild);
     const Snapshot after = Files();
     EXPECT_EQ(ReadFile(folder / "Hollin.IBK"), before.index);
     EXPECT_EQ(Bytes(after.data.begin() + 127, after.data.end()), Bytes(before.data.begin() + 127, before.data.end()));
@@ -307,7 +307,7 @@ TEST_F(RestructureTest, ChangedIndexesRebuildOnlyTheIndexFile) {
     indexes.Add("FirstName", "FirstName", ixCaseInsensitive, 0);
     indexes.Add("City", "City", ixCaseInsensitive, 0);
     indexes.Add("Zip", "Zip", 0, 0);
-    EXPECT_EQ(Restructure(true), RestructurePath::IndexRebuild);
+    EXPECT_EQ(Restructure(true), TRestructurePath::IndexRebuild);
     EXPECT_EQ(FileNames(folder.path()), kTableFiles);
     TDataFile file;
     OpenExclusive(file, path);
@@ -319,7 +319,7 @@ TEST_F(RestructureTest, ChangedIndexesRebuildOnlyTheIndexFile) {
 TEST_F(RestructureTest, DuplicateInANewUniqueIndexDeletesTheRecordWhenGoingOn) {
     indexes.Add("UniqueLast", "LastName", ixUnique, 0);
     ListenForLosses();
-    EXPECT_EQ(Restructure(true), RestructurePath::IndexRebuild);
+    EXPECT_EQ(Restructure(true), TRestructurePath::IndexRebuild);
     EXPECT_EQ(losses, (std::vector<std::pair<int, std::string>>{{dlKeyViolation, "UniqueLast"}}));
     EXPECT_EQ(FileNames(folder.path()), kTableFiles);
 
@@ -339,7 +339,7 @@ TEST_F(RestructureTest, StoppingAtADuplicateRestoresTheIndexFile) {
     indexes.Add("UniqueLast", "LastName", ixUnique, 0);
     ListenForLosses(1);
     const Snapshot before = Files();
-    EXPECT_EQ(Restructure(false), RestructurePath::IndexRebuild);
+    EXPECT_EQ(Restructure(false), TRestructurePath::IndexRebuild);
     EXPECT_EQ(losses.size(), 1u);
     EXPECT_TRUE(Files() == before);
     EXPECT_EQ(FileNames(folder.path()), kTableFiles);
@@ -368,7 +368,7 @@ TEST_F(RestructureTest, AFailedIndexRebuildLeavesTheTableAsItWas) {
          [](RestructureTest& t) {
              TDataFile file;
              OpenExclusive(file, t.path);
-             RecordPin record(file, file.GetRecord(4));
+             TRecordPin record(file, file.GetRecord(4));
              std::vector<uint8_t> key = file.KeyOf(3, record->image.data());  // "FirstName"
              file.Index().DeleteKey(3, key.data());
          },
@@ -413,7 +413,7 @@ TEST_F(RestructureTest, DroppingAFieldCopiesEveryRecordKeepingItsId) {
         losses.clear();
         ListenForLosses(0, 2);
 
-        EXPECT_EQ(Restructure(deleteOldFiles), RestructurePath::FullRebuild);
+        EXPECT_EQ(Restructure(deleteOldFiles), TRestructurePath::FullRebuild);
         // Asked once per record with a city until told not to ask again.
         EXPECT_EQ(losses, (std::vector<std::pair<int, std::string>>{{dlFieldRemoved, "City"}, {dlFieldRemoved, "City"}}));
         EXPECT_TRUE(FileNames(privateDir.path()).empty());
@@ -443,7 +443,7 @@ TEST_F(RestructureTest, DroppingAFieldCopiesEveryRecordKeepingItsId) {
         EXPECT_EQ(VerifyIndexes(file), std::vector<std::string>{});
         std::vector<uint8_t> image = test_support::MakeEventImage(file, {"New", "", "Person", "Birthday", 730000, ""});
         uint32_t number = file.InsertRecord(image);
-        RecordPin record(file, file.GetRecord(number));
+        TRecordPin record(file, file.GetRecord(number));
         EXPECT_EQ(RecordId(record->image.data()), 6u);
     }
 }
@@ -453,7 +453,7 @@ TEST_F(RestructureTest, AStoppedOrFailedFullRebuildLeavesTheTableAsItWas) {
     const Snapshot before = Files();
 
     ListenForLosses(1);
-    EXPECT_EQ(Restructure(false), RestructurePath::FullRebuild);
+    EXPECT_EQ(Restructure(false), TRestructurePath::FullRebuild);
     EXPECT_TRUE(Files() == before);
 
     handlers.onDataLost = [](int, const std::string&, bool&, bool&) { throw std::runtime_error("no"); };
@@ -471,7 +471,7 @@ TEST_F(RestructureTest, ANewRequiredFieldDropsRecordsWithoutAValue) {
         return true;
     });
     ListenForLosses();
-    EXPECT_EQ(Restructure(), RestructurePath::FullRebuild);
+    EXPECT_EQ(Restructure(), TRestructurePath::FullRebuild);
     EXPECT_EQ(losses, (std::vector<std::pair<int, std::string>>{{dlValidation, "City"}}));
     TDataFile file;
     OpenExclusive(file, path);
@@ -487,7 +487,7 @@ TEST_F(RestructureTest, TextBecomesANumberWhereItReadsAsOne) {
     TIndexDefs codeIndexes;
     codeIndexes.Add("", "Id", ixPrimary | ixUnique);
     const std::string codes = folder / "Codes.DAT";
-    CreateTableFiles(codes, codeFields, codeIndexes, TableFileOptions{});
+    CreateTableFiles(codes, codeFields, codeIndexes, TTableFileOptions{});
     {
         TDataFile file;
         OpenExclusive(file, codes);
@@ -507,14 +507,14 @@ TEST_F(RestructureTest, TextBecomesANumberWhereItReadsAsOne) {
     std::vector<std::pair<uint32_t, int>> progress;
     handlers.onProgress = [&](uint32_t slot, int percent) { progress.emplace_back(slot, percent); };
 
-    EXPECT_EQ(RestructureTableFiles(codes, fields, indexes, TableSettings{}, true, handlers, privateDir.path(),
-                                    TableFileOptions{}),
-              RestructurePath::FullRebuild);
+    EXPECT_EQ(RestructureTableFiles(codes, fields, indexes, TTableSettings{}, true, handlers, privateDir.path(),
+                                    TTableFileOptions{}),
+              TRestructurePath::FullRebuild);
     EXPECT_EQ(losses, (std::vector<std::pair<int, std::string>>{{dlNotConvertible, "Code"}}));
     EXPECT_EQ(progress, (std::vector<std::pair<uint32_t, int>>{{1, 33}, {2, 67}, {3, 100}}));
     TDataFile file;
     OpenExclusive(file, codes);
-    const FieldDescriptor& code = file.Fields()[1];
+    const TFieldDescriptor& code = file.Fields()[1];
     std::map<uint32_t, Bytes> records = RecordsById(file);
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(GetInt32Field(code, records.at(1).data()), 123);
@@ -525,11 +525,11 @@ TEST_F(RestructureTest, TextBecomesANumberWhereItReadsAsOne) {
 TEST_F(RestructureTest, InvalidDefinitionsChangeNothing) {
     struct Case {
         const char* what;
-        std::function<void(TRestructureFieldDefs&, TRestructureIndexDefs&, TableSettings&)> change;
+        std::function<void(TRestructureFieldDefs&, TRestructureIndexDefs&, TTableSettings&)> change;
         int code;
     };
     auto withField = [](const char* name, TFieldType type, const char* def, const char* min) {
-        return [=](TRestructureFieldDefs& f, TRestructureIndexDefs&, TableSettings&) {
+        return [=](TRestructureFieldDefs& f, TRestructureIndexDefs&, TTableSettings&) {
             f.Add(name, type, 0, false, def, min, "", "", 18);
         };
     };
@@ -537,20 +537,20 @@ TEST_F(RestructureTest, InvalidDefinitionsChangeNothing) {
         {"default that is not a date", withField("Due", ftDate, "31/31/2000", ""), err::InvalidValidityCheck},
         {"minimum that is not a number", withField("Count", ftInteger, "", "many"), err::InvalidValidityCheck},
         {"blob block size below 64",
-         [](TRestructureFieldDefs&, TRestructureIndexDefs&, TableSettings& s) { s.blobBlockSize = 63; },
+         [](TRestructureFieldDefs&, TRestructureIndexDefs&, TTableSettings& s) { s.blobBlockSize = 63; },
          err::BlobFieldsOrBlockSize},
         {"encrypted without a password",
-         [](TRestructureFieldDefs&, TRestructureIndexDefs&, TableSettings& s) { s.encrypted = true; },
+         [](TRestructureFieldDefs&, TRestructureIndexDefs&, TTableSettings& s) { s.encrypted = true; },
          err::InvalidPassword},
-        {"a language", [](TRestructureFieldDefs&, TRestructureIndexDefs&, TableSettings& s) { s.language = 9; },
+        {"a language", [](TRestructureFieldDefs&, TRestructureIndexDefs&, TTableSettings& s) { s.language = 9; },
          err::LanguageDriver},
         {"a field number used twice",
-         [](TRestructureFieldDefs& f, TRestructureIndexDefs&, TableSettings&) {
+         [](TRestructureFieldDefs& f, TRestructureIndexDefs&, TTableSettings&) {
              f.Add("Twin", ftInteger, 0, false, "", "", "", "", 3);
          },
          err::InvalidFieldDefinition},
         {"compressed index",
-         [](TRestructureFieldDefs&, TRestructureIndexDefs& x, TableSettings&) { x.Add("Packed", "City", 0, 1); },
+         [](TRestructureFieldDefs&, TRestructureIndexDefs& x, TTableSettings&) { x.Add("Packed", "City", 0, 1); },
          err::UnsupportedCompression},
     };
     const Snapshot before = Files();
@@ -560,10 +560,10 @@ TEST_F(RestructureTest, InvalidDefinitionsChangeNothing) {
         TRestructureIndexDefs x;
         AddEventFieldDefs(f);
         AddEventIndexDefs(x);
-        TableSettings settings;
+        TTableSettings settings;
         c.change(f, x, settings);
         EXPECT_EQ(CodeOf([&] {
-                      RestructureTableFiles(path, f, x, settings, true, handlers, privateDir.path(), TableFileOptions{});
+                      RestructureTableFiles(path, f, x, settings, true, handlers, privateDir.path(), TTableFileOptions{});
                   }),
                   c.code);
     }
@@ -579,7 +579,7 @@ TEST_F(RestructureTest, GainingOrLosingThePrimaryIndexRebuildsSysDeleted) {
     indexes.Clear();
     indexes.Add("", "", 0, 0);
     indexes.Add("LastName", "LastName", ixCaseInsensitive, 0);
-    EXPECT_EQ(Restructure(), RestructurePath::IndexRebuild);
+    EXPECT_EQ(Restructure(), TRestructurePath::IndexRebuild);
     {
         TDataFile file;
         OpenExclusive(file, path);
@@ -591,7 +591,7 @@ TEST_F(RestructureTest, GainingOrLosingThePrimaryIndexRebuildsSysDeleted) {
 
     indexes.Clear();
     AddEventIndexDefs(indexes);
-    EXPECT_EQ(Restructure(), RestructurePath::IndexRebuild);
+    EXPECT_EQ(Restructure(), TRestructurePath::IndexRebuild);
     TDataFile file;
     OpenExclusive(file, path);
     EXPECT_FALSE(file.Index().NoPrimaryIndex());
@@ -670,7 +670,7 @@ const ConversionCase kConversions[] = {
 TEST(ValueConversion, ConvertsWhatTheNewTypeCanHoldAndReportsTheRest) {
     for (const ConversionCase& c : kConversions) {
         SCOPED_TRACE(std::string(c.value) + " to type " + std::to_string(c.toType));
-        std::vector<FieldDescriptor> f = {DescriptorFor("Text", ftString, 40, false, 1),
+        std::vector<TFieldDescriptor> f = {DescriptorFor("Text", ftString, 40, false, 1),
                                           DescriptorFor("From", c.fromType, c.fromSize, false, 2),
                                           DescriptorFor("To", c.toType, c.toSize, false, 3),
                                           DescriptorFor("Back", ftString, 40, false, 4)};

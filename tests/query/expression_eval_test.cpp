@@ -26,8 +26,8 @@ const char* const kWhere = "WHERE or JOIN clause";
 
 // ---- Tree builders, shaped as the parser builds its trees.
 
-std::string OpName(OpCode code) {
-    static const std::map<OpCode, std::string> names = {
+std::string OpName(TOpCode code) {
+    static const std::map<TOpCode, std::string> names = {
         {op::IsBlank, "IS BLANK"}, {op::Eq, "="}, {op::Ne, "<>"}, {op::Gt, ">"}, {op::Lt, "<"}, {op::Ge, ">="},
         {op::Le, "<="}, {op::Not, "NOT"}, {op::And, "AND"}, {op::Or, "OR"}, {op::Negate, "-"}, {op::Plus, "+"},
         {op::Add, "+"}, {op::Subtract, "-"}, {op::Multiply, "*"}, {op::Divide, "/"}, {op::Sum, "SUM"},
@@ -86,13 +86,13 @@ Node Null() {
     return n;
 }
 
-Node Un(OpCode code, Node a) {
+Node Un(TOpCode code, Node a) {
     auto n = MakeNode(node::Unary, code, OpName(code));
     n->left = std::move(a);
     return n;
 }
 
-Node Bin(OpCode code, Node a, Node b) {
+Node Bin(TOpCode code, Node a, Node b) {
     auto n = MakeNode(node::Binary, code, OpName(code));
     n->left = std::move(a);
     n->right = std::move(b);
@@ -101,7 +101,7 @@ Node Bin(OpCode code, Node a, Node b) {
 
 // "=" or "<>" comparing only `prefix` characters (0: all), optionally
 // ignoring case.
-Node Opt(OpCode code, bool caseInsensitive, uint8_t prefix, Node a, Node b) {
+Node Opt(TOpCode code, bool caseInsensitive, uint8_t prefix, Node a, Node b) {
     auto n = Bin(code, std::move(a), std::move(b));
     n->nodeClass = node::CompareWithOptions;
     n->caseInsensitive = caseInsensitive;
@@ -109,7 +109,7 @@ Node Opt(OpCode code, bool caseInsensitive, uint8_t prefix, Node a, Node b) {
     return n;
 }
 
-Node Fn(OpCode code, Node argument) {
+Node Fn(TOpCode code, Node argument) {
     auto n = MakeNode(node::Function, code, OpName(code));
     n->left = std::move(argument);
     return n;
@@ -122,14 +122,14 @@ Node Substr(Node argument, Node from, Node length = nullptr) {
     return n;
 }
 
-Node Trim(OpCode code, const std::string& character, Node argument) {
+Node Trim(TOpCode code, const std::string& character, Node argument) {
     auto n = Fn(code, std::move(argument));
     n->right = Str(character);
     return n;
 }
 
 // LIKE, IN, BETWEEN: values chained through each value's right child.
-Node Pred(OpCode code, Node left, std::vector<Node> values) {
+Node Pred(TOpCode code, Node left, std::vector<Node> values) {
     auto n = MakeNode(node::ExtendedPredicate, code, OpName(code));
     n->left = std::move(left);
     for (auto it = values.rbegin(); it != values.rend(); ++it) {
@@ -148,9 +148,9 @@ std::vector<Node> List(T... nodes) {
 
 // ---- One record of a small event table.
 
-FieldDescriptor Field(const std::string& name, uint8_t type, uint8_t size = 0, uint8_t subType = 0,
+TFieldDescriptor Field(const std::string& name, uint8_t type, uint8_t size = 0, uint8_t subType = 0,
                       uint8_t scale = 0) {
-    FieldDescriptor f;
+    TFieldDescriptor f;
     f.name = name;
     f.physType = type;
     f.size = size;
@@ -208,7 +208,7 @@ protected:
         SetFieldBytes(F("Visits"), image, bytes);
     }
 
-    const FieldDescriptor& F(const std::string& name) const {
+    const TFieldDescriptor& F(const std::string& name) const {
         for (const auto& f : m_fields)
             if (f.name == name) return f;
         throw std::logic_error("no field " + name);
@@ -235,7 +235,7 @@ protected:
         };
     }
 
-    std::vector<FieldDescriptor> m_fields;
+    std::vector<TFieldDescriptor> m_fields;
     std::vector<uint8_t> m_image;
     std::vector<std::string> m_asked;
 };
@@ -446,12 +446,12 @@ TEST_F(ExpressionEvalTest, ExpressionsOverOneRecord) {
         TypeExpression(*tree, kWhere, Resolver());
         const std::string before = Dump(tree.get());
         TExpressionNode result;
-        EvaluateExpression(*tree, Provider(), CompareLanguage{}, result);
+        EvaluateExpression(*tree, Provider(), TCompareLanguage{}, result);
         const std::string expected = c.expected;
         EXPECT_EQ(Render(result), expected);
         EXPECT_EQ(Dump(tree.get()), before);
         if (result.dataType == dtype::Boolean) {
-            EXPECT_EQ(EvaluateCondition(*tree, Provider(), CompareLanguage{}), expected == "B:true");
+            EXPECT_EQ(EvaluateCondition(*tree, Provider(), TCompareLanguage{}), expected == "B:true");
             EXPECT_TRUE(result.Int16Value() == 0 || result.Int16Value() == -1);
         }
     }
@@ -494,7 +494,7 @@ TEST_F(ExpressionEvalTest, ResultTypesAndSizes) {
     struct TypeCase {
         const char* text;
         std::function<Node()> build;
-        NodeType type;
+        TNodeType type;
         uint8_t size;
         uint8_t decimals;
     };
@@ -529,7 +529,7 @@ TEST_F(ExpressionEvalTest, ResultTypesAndSizes) {
 }
 
 TEST_F(ExpressionEvalTest, RightOperandFirstAndShortCircuit) {
-    const CompareLanguage language;
+    const TCompareLanguage language;
     // AND: the right side is false, so the left side is never fetched.
     Node conjunction = Bin(op::And, Bin(op::Eq, Col("Event"), Str("Birthday")), Bin(op::Eq, Col("Kids"), Int(99)));
     TypeExpression(*conjunction, kWhere, Resolver());
@@ -658,7 +658,7 @@ TEST_F(ExpressionEvalTest, LongMessagesAreCutTo127Characters) {
 // ---- Field values carried into nodes.
 
 TEST(LoadFieldValue, ConvertsStoredBytesToNodeValues) {
-    std::vector<FieldDescriptor> fields = {
+    std::vector<TFieldDescriptor> fields = {
         Field("Id", phys::Int32, 0, subtype::AutoInc), Field("Whole", phys::Bcd, 0, 0, 0),
         Field("Cents", phys::Bcd, 0, 0, 2),           Field("Fine", phys::Bcd, 0, 0, 6),
         Field("Flag", phys::Boolean),                 Field("Text", phys::String, 250),

@@ -66,15 +66,15 @@ std::vector<int32_t> PlainSelection(TDataFile& file, const std::string& text, ho
     std::unique_ptr<TExpressionNode> tree = DecodeFilterBuffer(buffer, file.Fields(), file.FileName());
     const auto& fields = file.Fields();
     std::vector<int32_t> ids;
-    ReadScope read(file);
+    TReadScope read(file);
     for (uint32_t n = 1; n < file.Header().nextRecordNumber; ++n) {
-        RecordPin record(file, file.GetRecord(n));
+        TRecordPin record(file, file.GetRecord(n));
         const uint8_t* image = record->image.data();
         if (image[0] != kRecordInUse) continue;
         ColumnProvider provider = [&](const TExpressionNode& column, TExpressionNode& into) {
             LoadFieldValue(fields[column.fieldNumber - 1], image, into);
         };
-        if (EvaluateCondition(*tree, provider, CompareLanguage{})) ids.push_back(static_cast<int32_t>(RecordId(image)));
+        if (EvaluateCondition(*tree, provider, TCompareLanguage{})) ids.push_back(static_cast<int32_t>(RecordId(image)));
     }
     std::sort(ids.begin(), ids.end());
     return ids;

@@ -33,9 +33,9 @@ using test_support::CodeOf;
 // The record IDs in a set of `file`.
 std::vector<int32_t> IdsOf(TDataFile& file, const RecordSet& set) {
     std::vector<int32_t> ids;
-    ReadScope read(file);
+    TReadScope read(file);
     ForEachRecord(set, [&](uint32_t n) {
-        RecordPin record(file, file.GetRecord(n));
+        TRecordPin record(file, file.GetRecord(n));
         ids.push_back(static_cast<int32_t>(RecordId(record->image.data())));
     });
     std::sort(ids.begin(), ids.end());
@@ -87,15 +87,15 @@ TEST(NoPrimaryIndexSets, TheRecordsInUseComeFromTheirStatusBytes) {
     TestFolder folder;
     const std::string path = folder / "Plain.DAT";
     {
-        FieldDescriptor name;
+        TFieldDescriptor name;
         name.name = "Name";
         name.physType = phys::String;
         name.size = 10;
-        IndexDescriptor none;  // no fields: no primary index
+        TIndexDescriptor none;  // no fields: no primary index
         TDataFile create;
         create.SetExclusive(true);
         create.SetFileName(path);
-        create.CreateTable({name}, none, {}, TableSettings{});
+        create.CreateTable({name}, none, {}, TTableSettings{});
     }
     auto file = OpenExclusive(path);
     ASSERT_TRUE(file->Index().NoPrimaryIndex());

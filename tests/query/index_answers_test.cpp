@@ -73,8 +73,8 @@ protected:
         result.SetExclusive(true);
         result.SetFileName(query.ResultTablePath());
         result.Open();
-        ReadScope read(result);
-        RecordPin record(result, result.GetRecord(1));
+        TReadScope read(result);
+        TRecordPin record(result, result.GetRecord(1));
         TExpressionNode value;
         LoadFieldValue(result.Fields()[1], record->image.data(), value);
         return value.Int32Value();
@@ -101,7 +101,7 @@ TEST_F(IndexAnswers, CaseSensitiveEqualityTestsOnlyTheCandidatesOfTheCaseInsensi
         TFilterList list(*file);
         TFilter* filter = list.AddBuffer(BuildFilterBuffer(c.text, {}, DescriptorLookup(file->Fields())));
         {
-            ReadScope read(*file);
+            TReadScope read(*file);
             list.Activate(filter);
         }
         EXPECT_EQ(filter->Verdict(), verdict::None) << c.text;  // no index compares case-sensitively
@@ -117,7 +117,7 @@ TEST_F(IndexAnswers, CaseSensitiveEqualityTestsOnlyTheCandidatesOfTheCaseInsensi
         TFilterList list(*file);
         TFilter* filter = list.AddBuffer(BuildFilterBuffer(text, {}, DescriptorLookup(file->Fields())));
         {
-            ReadScope read(*file);
+            TReadScope read(*file);
             list.Activate(filter);
         }
         EXPECT_EQ(list.Count(), exact.size()) << text;
@@ -154,7 +154,7 @@ TEST_F(IndexAnswers, CountFromSubtreeCountsEqualsEvaluation) {
             return DecodeFilterBuffer(BuildFilterBuffer(text, {}, DescriptorLookup(file->Fields())), file->Fields(),
                                       file->FileName());
         };
-        ReadScope read(*file);
+        TReadScope read(*file);
         for (const char* text : {"Age >= 2 AND Age < 7", "Age < 0 OR Age > 8", "Age = 3"}) {
             uint32_t count = 0;
             ASSERT_TRUE(CountFromIndex(*tree(text), *file, count)) << text;

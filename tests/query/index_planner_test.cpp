@@ -45,7 +45,7 @@ protected:
 
     Node Column(const std::string& name) const {
         auto column = MakeNode(node::Column, op::None, name);
-        for (const FieldDescriptor& f : file.Fields())
+        for (const TFieldDescriptor& f : file.Fields())
             if (f.name == name) SetColumnType(f, *column);
         return column;
     }
@@ -75,14 +75,14 @@ protected:
         c->isNull = true;
         return c;
     }
-    static Node Bin(OpCode code, Node left, Node right) {
+    static Node Bin(TOpCode code, Node left, Node right) {
         auto n = MakeNode(node::Binary, code, "");
         n->dataType = dtype::Boolean;
         n->left = std::move(left);
         n->right = std::move(right);
         return n;
     }
-    static Node Un(OpCode code, Node operand) {
+    static Node Un(TOpCode code, Node operand) {
         auto n = MakeNode(node::Unary, code, "");
         n->dataType = dtype::Boolean;
         n->left = std::move(operand);
@@ -95,7 +95,7 @@ protected:
         return n;
     }
     // IN values and BETWEEN bounds chained through their right children.
-    static Node Pred(OpCode code, Node left, std::vector<Node> values) {
+    static Node Pred(TOpCode code, Node left, std::vector<Node> values) {
         auto n = MakeNode(node::ExtendedPredicate, code, "");
         n->dataType = dtype::Boolean;
         n->left = std::move(left);
@@ -110,7 +110,7 @@ protected:
         for (int32_t v : values) nodes.push_back(Int(v));
         return nodes;
     }
-    static Node Options(OpCode code, bool caseInsensitive, uint8_t prefix, Node left, Node right) {
+    static Node Options(TOpCode code, bool caseInsensitive, uint8_t prefix, Node left, Node right) {
         auto n = Bin(code, std::move(left), std::move(right));
         n->nodeClass = node::CompareWithOptions;
         n->caseInsensitive = caseInsensitive;
@@ -133,67 +133,67 @@ TEST_F(IndexPlannerTest, LeavesAnIndexAnswersGetTheirIndexShapeAndKeyPositions) 
         const char* what;
         std::function<Node()> build;
         const char* index;
-        LeafShape shape;
+        TLeafShape shape;
         Ranges ranges;
     };
     auto age = [this] { return Column("Age"); };
     const Case cases[] = {
-        {"Age = 4", [&] { return Bin(op::Eq, age(), Int(4)); }, "Age", LeafShape::Eq, {{7, 7}}},
-        {"Age = 42", [&] { return Bin(op::Eq, age(), Int(42)); }, "Age", LeafShape::Eq, {}},
-        {"Age <> 4 (blanks too)", [&] { return Bin(op::Ne, age(), Int(4)); }, "Age", LeafShape::Ne,
+        {"Age = 4", [&] { return Bin(op::Eq, age(), Int(4)); }, "Age", TLeafShape::Eq, {{7, 7}}},
+        {"Age = 42", [&] { return Bin(op::Eq, age(), Int(42)); }, "Age", TLeafShape::Eq, {}},
+        {"Age <> 4 (blanks too)", [&] { return Bin(op::Ne, age(), Int(4)); }, "Age", TLeafShape::Ne,
          {{1, 6}, {8, 12}}},
         // The ordering comparisons take a blank as 0.
-        {"Age < 3 (blanks pass)", [&] { return Bin(op::Lt, age(), Int(3)); }, "Age", LeafShape::Lt, {{1, 5}}},
-        {"Age < 0 (nothing)", [&] { return Bin(op::Lt, age(), Int(0)); }, "Age", LeafShape::Lt, {}},
-        {"Age <= 0", [&] { return Bin(op::Le, age(), Int(0)); }, "Age", LeafShape::Le, {{1, 3}}},
-        {"Age > 3 (no blanks)", [&] { return Bin(op::Gt, age(), Int(3)); }, "Age", LeafShape::Gt, {{7, 12}}},
-        {"Age >= 9", [&] { return Bin(op::Ge, age(), Int(9)); }, "Age", LeafShape::Ge, {{12, 12}}},
-        {"Age >= -1 (blanks pass)", [&] { return Bin(op::Ge, age(), Int(-1)); }, "Age", LeafShape::Ge, {{1, 12}}},
-        {"Age = 4.0 (exact in a smallint)", [&] { return Bin(op::Eq, age(), Real(4.0)); }, "Age", LeafShape::Eq,
+        {"Age < 3 (blanks pass)", [&] { return Bin(op::Lt, age(), Int(3)); }, "Age", TLeafShape::Lt, {{1, 5}}},
+        {"Age < 0 (nothing)", [&] { return Bin(op::Lt, age(), Int(0)); }, "Age", TLeafShape::Lt, {}},
+        {"Age <= 0", [&] { return Bin(op::Le, age(), Int(0)); }, "Age", TLeafShape::Le, {{1, 3}}},
+        {"Age > 3 (no blanks)", [&] { return Bin(op::Gt, age(), Int(3)); }, "Age", TLeafShape::Gt, {{7, 12}}},
+        {"Age >= 9", [&] { return Bin(op::Ge, age(), Int(9)); }, "Age", TLeafShape::Ge, {{12, 12}}},
+        {"Age >= -1 (blanks pass)", [&] { return Bin(op::Ge, age(), Int(-1)); }, "Age", TLeafShape::Ge, {{1, 12}}},
+        {"Age = 4.0 (exact in a smallint)", [&] { return Bin(op::Eq, age(), Real(4.0)); }, "Age", TLeafShape::Eq,
          {{7, 7}}},
-        {"Age = NULL is blank", [&] { return Bin(op::Eq, age(), Null()); }, "Age", LeafShape::Blank, {{1, 2}}},
-        {"Age <> NULL is not blank", [&] { return Bin(op::Ne, age(), Null()); }, "Age", LeafShape::NotBlank,
+        {"Age = NULL is blank", [&] { return Bin(op::Eq, age(), Null()); }, "Age", TLeafShape::Blank, {{1, 2}}},
+        {"Age <> NULL is not blank", [&] { return Bin(op::Ne, age(), Null()); }, "Age", TLeafShape::NotBlank,
          {{3, 12}}},
-        {"Age IS BLANK", [&] { return Un(op::IsBlank, age()); }, "Age", LeafShape::Blank, {{1, 2}}},
-        {"Age IS NOT BLANK", [&] { return Un(op::IsNotBlank, age()); }, "Age", LeafShape::NotBlank, {{3, 12}}},
+        {"Age IS BLANK", [&] { return Un(op::IsBlank, age()); }, "Age", TLeafShape::Blank, {{1, 2}}},
+        {"Age IS NOT BLANK", [&] { return Un(op::IsNotBlank, age()); }, "Age", TLeafShape::NotBlank, {{3, 12}}},
         {"Age IN (7, 2, 5)",
          [&] { return Pred(op::In, age(), Ints({7, 2, 5})); },
-         "Age", LeafShape::In, {{5, 5}, {8, 8}, {10, 10}}},
+         "Age", TLeafShape::In, {{5, 5}, {8, 8}, {10, 10}}},
         {"Age IN (3, 4) merges",
          [&] { return Pred(op::In, age(), Ints({3, 4})); },
-         "Age", LeafShape::In, {{6, 7}}},
+         "Age", TLeafShape::In, {{6, 7}}},
         {"Age NOT IN (2, 5)",
          [&] { return Pred(op::NotIn, age(), Ints({2, 5})); },
-         "Age", LeafShape::NotIn, {{1, 4}, {6, 7}, {9, 12}}},
+         "Age", TLeafShape::NotIn, {{1, 4}, {6, 7}, {9, 12}}},
         {"Age BETWEEN 2 AND 4 (no blanks)",
          [&] { return Pred(op::Between, age(), Ints({2, 4})); },
-         "Age", LeafShape::Between, {{5, 7}}},
+         "Age", TLeafShape::Between, {{5, 7}}},
         {"Age BETWEEN -1 AND 1 (blanks pass)",
          [&] { return Pred(op::Between, age(), Ints({-1, 1})); },
-         "Age", LeafShape::Between, {{1, 4}}},
+         "Age", TLeafShape::Between, {{1, 4}}},
         {"Age NOT BETWEEN 2 AND 4",
          [&] { return Pred(op::NotBetween, age(), Ints({2, 4})); },
-         "Age", LeafShape::NotBetween, {{1, 4}, {8, 12}}},
+         "Age", TLeafShape::NotBetween, {{1, 4}, {8, 12}}},
         // Strings: the index with the comparison's case rule.
         {"Event = 'x' (case-sensitive index)", [&] { return Bin(op::Eq, Column("Event"), Text("x")); }, "EventCS",
-         LeafShape::Eq, {{7, 12}}},
+         TLeafShape::Eq, {{7, 12}}},
         {"UPPER(Event) = 'X' (case-insensitive index)",
-         [&] { return Bin(op::Eq, Upper(Column("Event")), Text("X")); }, "EventCI", LeafShape::Eq, {{1, 12}}},
+         [&] { return Bin(op::Eq, Upper(Column("Event")), Text("X")); }, "EventCI", TLeafShape::Eq, {{1, 12}}},
         {"Event = 'x' ignoring case", [&] { return Options(op::Eq, true, 0, Column("Event"), Text("x")); },
-         "EventCI", LeafShape::Eq, {{1, 12}}},
+         "EventCI", TLeafShape::Eq, {{1, 12}}},
         {"Event <> 'X' exactly", [&] { return Options(op::Ne, false, 0, Column("Event"), Text("X")); }, "EventCS",
-         LeafShape::Ne, {{7, 12}}},
+         TLeafShape::Ne, {{7, 12}}},
         {"FirstName starting 'B' ignoring case",
-         [&] { return Options(op::Eq, true, 1, Column("FirstName"), Text("b")); }, "FirstName", LeafShape::Eq,
+         [&] { return Options(op::Eq, true, 1, Column("FirstName"), Text("b")); }, "FirstName", TLeafShape::Eq,
          {{9, 12}}},
         {"IndexField >= 11 (the primary index)",
-         [&] { return Bin(op::Ge, Column("IndexField"), Int(11)); }, "Primary", LeafShape::Ge, {{11, 12}}},
+         [&] { return Bin(op::Ge, Column("IndexField"), Int(11)); }, "Primary", TLeafShape::Ge, {{11, 12}}},
     };
-    ReadScope read(file);
-    IndexPlanner planner(file, CompareLanguage{file.Header().language, file.Header().sublanguage});
+    TReadScope read(file);
+    TIndexPlanner planner(file, TCompareLanguage{file.Header().language, file.Header().sublanguage});
     for (const Case& c : cases) {
         Node node = c.build();
-        LeafPlan plan;
+        TLeafPlan plan;
         ASSERT_TRUE(planner.Plan(*node, plan)) << c.what;
         EXPECT_EQ(plan.slot, SlotNamed(c.index)) << c.what;
         EXPECT_EQ(plan.shape, c.shape) << c.what;
@@ -233,28 +233,28 @@ TEST_F(IndexPlannerTest, LeavesNoIndexAnswersAreRefused) {
          }},
         {"LIKE", [&] { return Pred(op::Like, Column("Event"), {}); }},
     };
-    ReadScope read(file);
-    IndexPlanner planner(file, CompareLanguage{file.Header().language, file.Header().sublanguage});
+    TReadScope read(file);
+    TIndexPlanner planner(file, TCompareLanguage{file.Header().language, file.Header().sublanguage});
     for (const Case& c : cases) {
         Node node = c.build();
-        LeafPlan plan;
+        TLeafPlan plan;
         EXPECT_FALSE(planner.Plan(*node, plan)) << c.what;
     }
 }
 
 TEST_F(IndexPlannerTest, CaseSensitiveEqualityOffersTheCandidatesOfTheCaseInsensitiveIndex) {
-    ReadScope read(file);
-    IndexPlanner planner(file, CompareLanguage{file.Header().language, file.Header().sublanguage});
+    TReadScope read(file);
+    TIndexPlanner planner(file, TCompareLanguage{file.Header().language, file.Header().sublanguage});
     // FirstName: Ann, ANN, Bob in turn; its only index ignores case.
-    LeafPlan plan;
+    TLeafPlan plan;
     Node eq = Bin(op::Eq, Column("FirstName"), Text("Ann"));
     ASSERT_TRUE(planner.PlanCandidates(*eq, plan));
     EXPECT_EQ(plan.slot, SlotNamed("FirstName"));
-    EXPECT_EQ(plan.shape, LeafShape::Eq);
+    EXPECT_EQ(plan.shape, TLeafShape::Eq);
     uint32_t keys = 0;
     EXPECT_EQ(planner.Ranges(plan, &keys), (Ranges{{1, 8}}));  // Ann and ANN alike
     // Not for a column with an exact index, nor for UPPER, nor for ordering.
-    LeafPlan other;
+    TLeafPlan other;
     Node exact = Bin(op::Eq, Column("Event"), Text("x"));
     EXPECT_FALSE(planner.PlanCandidates(*exact, other));
     Node upper = Bin(op::Eq, Upper(Column("FirstName")), Text("ANN"));
@@ -269,28 +269,28 @@ TEST(IndexPlannerRanges, IntersectNormalizeComplementAndCount) {
         Ranges result, expected;
     };
     const Case cases[] = {
-        {"intersect overlapping", IndexPlanner::Intersect({{1, 5}, {8, 10}}, {{4, 9}}), {{4, 5}, {8, 9}}},
-        {"intersect disjoint", IndexPlanner::Intersect({{1, 2}}, {{3, 4}}), {}},
-        {"intersect with nothing", IndexPlanner::Intersect({}, {{1, 4}}), {}},
+        {"intersect overlapping", TIndexPlanner::Intersect({{1, 5}, {8, 10}}, {{4, 9}}), {{4, 5}, {8, 9}}},
+        {"intersect disjoint", TIndexPlanner::Intersect({{1, 2}}, {{3, 4}}), {}},
+        {"intersect with nothing", TIndexPlanner::Intersect({}, {{1, 4}}), {}},
         {"normalize sorts, merges touching and overlapping",
-         IndexPlanner::Normalize({{8, 9}, {1, 3}, {4, 5}, {2, 2}}, 20), {{1, 5}, {8, 9}}},
+         TIndexPlanner::Normalize({{8, 9}, {1, 3}, {4, 5}, {2, 2}}, 20), {{1, 5}, {8, 9}}},
         {"normalize clips to n and drops empty ranges",
-         IndexPlanner::Normalize({{0, 0}, {5, 4}, {9, 30}, {31, 40}}, 12), {{9, 12}}},
-        {"complement inside", IndexPlanner::Complement({{3, 4}, {7, 7}}, 10), {{1, 2}, {5, 6}, {8, 10}}},
-        {"complement of everything", IndexPlanner::Complement({{1, 10}}, 10), {}},
-        {"complement of nothing", IndexPlanner::Complement({}, 3), {{1, 3}}},
-        {"complement of an empty index", IndexPlanner::Complement({}, 0), {}},
+         TIndexPlanner::Normalize({{0, 0}, {5, 4}, {9, 30}, {31, 40}}, 12), {{9, 12}}},
+        {"complement inside", TIndexPlanner::Complement({{3, 4}, {7, 7}}, 10), {{1, 2}, {5, 6}, {8, 10}}},
+        {"complement of everything", TIndexPlanner::Complement({{1, 10}}, 10), {}},
+        {"complement of nothing", TIndexPlanner::Complement({}, 3), {{1, 3}}},
+        {"complement of an empty index", TIndexPlanner::Complement({}, 0), {}},
     };
     for (const Case& c : cases) EXPECT_EQ(c.result, c.expected) << c.what;
-    EXPECT_EQ(IndexPlanner::Count({{1, 5}, {8, 9}}), 7u);
-    EXPECT_EQ(IndexPlanner::Count({}), 0u);
+    EXPECT_EQ(TIndexPlanner::Count({{1, 5}, {8, 9}}), 7u);
+    EXPECT_EQ(TIndexPlanner::Count({}), 0u);
 }
 
 TEST_F(IndexPlannerTest, VerdictsOfLogicalTrees) {
     struct Case {
         const char* what;
         std::function<Node()> build;
-        IndexVerdict root;
+        TIndexVerdict root;
     };
     auto answered = [&] { return Bin(op::Eq, Column("Age"), Int(4)); };
     auto unanswered = [&] { return Bin(op::Eq, Column("Notes"), Text("a")); };
@@ -306,7 +306,7 @@ TEST_F(IndexPlannerTest, VerdictsOfLogicalTrees) {
         {"NOT of a partial AND", [&] { return Un(op::Not, Bin(op::And, unanswered(), answered())); },
          verdict::Partial},
     };
-    ReadScope read(file);
+    TReadScope read(file);
     for (const Case& c : cases) {
         Node tree = c.build();
         EXPECT_EQ(AssignVerdicts(*tree, file, false), c.root) << c.what;

@@ -46,7 +46,7 @@ Table ReadTable(const std::string& path) {
     TIndexFile& index = file.Index();
     index.SelectIndex(kPrimarySlot);
     for (bool more = index.First(); more; more = index.Next()) {
-        RecordPin record(file, file.GetRecord(index.CurrentRecordNumber()));
+        TRecordPin record(file, file.GetRecord(index.CurrentRecordNumber()));
         std::vector<std::string> row;
         for (std::size_t i = 1; i < file.Fields().size(); ++i) {
             TExpressionNode value;
@@ -188,7 +188,7 @@ TEST_F(QueryExecuteTest, MonthStatementIsLiveWithItsFourColumns) {
     TFilterList list(file);
     TFilter* filter = list.AddTree(query.LiveCondition()->Clone());
     {
-        ReadScope read(file);
+        TReadScope read(file);
         list.Activate(filter);
     }
     EXPECT_EQ(list.Count(), 3u);
@@ -439,7 +439,7 @@ TEST_F(QueryExecuteTest, WithLocksKeepsOtherProcessesFromWriting) {
             TDataFile file;
             file.SetFileName(folder / "People.DAT");
             file.Open();
-            WriteScope write(file);
+            TWriteScope write(file);
             std::vector<uint8_t> image(file.ImageSize(), 0);
             file.InsertRecord(image);
             write.Finish();
@@ -559,8 +559,8 @@ TEST_F(QueryExecuteTest, BlobColumnsAreCopiedIntoTheResult) {
     file.SetFileName(query.ResultTablePath());
     file.Open();
     ASSERT_EQ(file.Index().RecordCount(), 1u);
-    RecordPin record(file, file.GetRecord(1));
-    const FieldDescriptor& notes = file.Fields()[2];
+    TRecordPin record(file, file.GetRecord(1));
+    const TFieldDescriptor& notes = file.Fields()[2];
     ASSERT_FALSE(FieldIsNull(notes, record->image.data()));
     std::vector<uint8_t> memo = file.Blob()->ReadValue(GetUInt32Field(notes, record->image.data()), 1);
     EXPECT_EQ(std::string(memo.begin(), memo.end()), "a memo of Fay");
@@ -572,8 +572,8 @@ TEST_F(QueryExecuteTest, ManyRowsGroupAndSort) {
         file.SetExclusive(true);
         file.SetFileName(folder / "People.DAT");
         file.Open();
-        const FieldDescriptor& name = file.Fields()[1];
-        const FieldDescriptor& age = file.Fields()[4];
+        const TFieldDescriptor& name = file.Fields()[1];
+        const TFieldDescriptor& age = file.Fields()[4];
         for (int i = 0; i < 3000; ++i) {
             std::vector<uint8_t> image(file.ImageSize(), 0);
             SetStringField(name, image.data(), "P" + std::to_string(i));

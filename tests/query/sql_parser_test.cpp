@@ -13,15 +13,15 @@
 namespace larch {
 namespace {
 
-const char* KindName(TokenKind kind) {
+const char* KindName(TTokenKind kind) {
     switch (kind) {
-        case TokenKind::End: return "end";
-        case TokenKind::Symbol: return "sym";
-        case TokenKind::BracketedName: return "br";
-        case TokenKind::Quoted: return "q";
-        case TokenKind::Integer: return "int";
-        case TokenKind::Float: return "flt";
-        case TokenKind::Character: return "ch";
+        case TTokenKind::End: return "end";
+        case TTokenKind::Symbol: return "sym";
+        case TTokenKind::BracketedName: return "br";
+        case TTokenKind::Quoted: return "q";
+        case TTokenKind::Integer: return "int";
+        case TTokenKind::Float: return "flt";
+        case TTokenKind::Character: return "ch";
     }
     return "?";
 }
@@ -30,7 +30,7 @@ std::string Tokens(std::string_view text) {
     TSqlLexer lexer;
     lexer.SetText(text);
     std::string out;
-    for (lexer.Next(); !lexer.Is(TokenKind::End); lexer.Next()) {
+    for (lexer.Next(); !lexer.Is(TTokenKind::End); lexer.Next()) {
         if (!out.empty()) out += ' ';
         out += std::string(KindName(lexer.Kind())) + ":" + lexer.Text();
     }

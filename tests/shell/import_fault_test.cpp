@@ -26,13 +26,13 @@ std::string Rows(int first, int count) {
 
 struct ShellRun {
     std::ostringstream out, err;
-    ShellContext context;
+    TShellContext context;
     explicit ShellRun(const TestFolder& folder) {
         context.folder = folder.path() + "/";
         context.out = &out;
         context.err = &err;
     }
-    void Command(const std::string& line) { RunCommand(context, ShellCommand{true, line, 0}); }
+    void Command(const std::string& line) { RunCommand(context, TShellCommand{true, line, 0}); }
 };
 
 int CountLines(const std::string& text, const std::string& part) {
@@ -60,8 +60,8 @@ TEST(ShellImport, AFailedReadEndsTheImportAndKeepsTheTable) {
     {
         TestFolder dry;
         MakeTable(dry);
-        SetFileFaultHook([&](FileOp op, const std::string& path, std::size_t& count) {
-            if (op != FileOp::Read || !path.ends_with("T.IDX")) return 0;
+        SetFileFaultHook([&](TFileOp op, const std::string& path, std::size_t& count) {
+            if (op != TFileOp::Read || !path.ends_with("T.IDX")) return 0;
             ++reads;
             if (count == 4) firstPostRead = 0;
             else if (firstPostRead == 0) firstPostRead = reads;
@@ -77,8 +77,8 @@ TEST(ShellImport, AFailedReadEndsTheImportAndKeepsTheTable) {
     TestFolder folder;
     MakeTable(folder);
     int seen = 0;
-    SetFileFaultHook([&](FileOp op, const std::string& path, std::size_t&) {
-        return op == FileOp::Read && path.ends_with("T.IDX") && ++seen == firstPostRead ? EIO : 0;
+    SetFileFaultHook([&](TFileOp op, const std::string& path, std::size_t&) {
+        return op == TFileOp::Read && path.ends_with("T.IDX") && ++seen == firstPostRead ? EIO : 0;
     });
     ShellRun import(folder);
     import.Command(".import T " + (folder / "more.csv"));

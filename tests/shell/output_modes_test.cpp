@@ -11,17 +11,17 @@ namespace {
 
 struct ModeCase {
     const char* name;
-    OutputSettings settings;
+    TOutputSettings settings;
     const char* expected;
 };
 
-OutputSettings With(OutputMode mode, bool headers = true, std::string separator = "|", std::string null = "") {
-    return OutputSettings{mode, headers, std::move(separator), std::move(null)};
+TOutputSettings With(TOutputMode mode, bool headers = true, std::string separator = "|", std::string null = "") {
+    return TOutputSettings{mode, headers, std::move(separator), std::move(null)};
 }
 
-std::string Printed(const OutputSettings& settings, int rows) {
+std::string Printed(const TOutputSettings& settings, int rows) {
     std::ostringstream out;
-    ResultPrinter printer(settings, out);
+    TResultPrinter printer(settings, out);
     printer.Begin({{"Name", false}, {"N", true}, {"Note", false}});
     const std::vector<std::optional<std::string>> values[] = {{"Zoë", "7", std::nullopt},
                                                               {"Al \"B\"", "-12.5", "a,b"}};
@@ -32,20 +32,20 @@ std::string Printed(const OutputSettings& settings, int rows) {
 
 TEST(OutputModes, EachModePrintsAsSqlite3Does) {
     const ModeCase cases[] = {
-        {"csv", With(OutputMode::Csv), "Name,N,Note\r\nZoë,7,\r\n\"Al \"\"B\"\"\",-12.5,\"a,b\"\r\n"},
-        {"csv without headers, null text", With(OutputMode::Csv, false, "|", "NULL"),
+        {"csv", With(TOutputMode::Csv), "Name,N,Note\r\nZoë,7,\r\n\"Al \"\"B\"\"\",-12.5,\"a,b\"\r\n"},
+        {"csv without headers, null text", With(TOutputMode::Csv, false, "|", "NULL"),
          "Zoë,7,NULL\r\n\"Al \"\"B\"\"\",-12.5,\"a,b\"\r\n"},
-        {"list", With(OutputMode::List), "Name|N|Note\nZoë|7|\nAl \"B\"|-12.5|a,b\n"},
-        {"list with a tab", With(OutputMode::List, false, "\t", "-"), "Zoë\t7\t-\nAl \"B\"\t-12.5\ta,b\n"},
-        {"line", With(OutputMode::Line, true, "|", "(null)"),
+        {"list", With(TOutputMode::List), "Name|N|Note\nZoë|7|\nAl \"B\"|-12.5|a,b\n"},
+        {"list with a tab", With(TOutputMode::List, false, "\t", "-"), "Zoë\t7\t-\nAl \"B\"\t-12.5\ta,b\n"},
+        {"line", With(TOutputMode::Line, true, "|", "(null)"),
          "Name = Zoë\n   N = 7\nNote = (null)\n\nName = Al \"B\"\n   N = -12.5\nNote = a,b\n"},
-        {"column", With(OutputMode::Column),
+        {"column", With(TOutputMode::Column),
          "Name    N      Note\n------  -----  ----\nZoë         7\nAl \"B\"  -12.5  a,b\n"},
-        {"column without headers", With(OutputMode::Column, false), "Zoë         7\nAl \"B\"  -12.5  a,b\n"},
-        {"table", With(OutputMode::Table, false),
+        {"column without headers", With(TOutputMode::Column, false), "Zoë         7\nAl \"B\"  -12.5  a,b\n"},
+        {"table", With(TOutputMode::Table, false),
          "+--------+-------+------+\n| Name   | N     | Note |\n+--------+-------+------+\n"
          "| Zoë    |     7 |      |\n| Al \"B\" | -12.5 | a,b  |\n+--------+-------+------+\n"},
-        {"json", With(OutputMode::Json, true, "|", "ignored"),
+        {"json", With(TOutputMode::Json, true, "|", "ignored"),
          "[{\"Name\":\"Zoë\",\"N\":7,\"Note\":null},\n{\"Name\":\"Al \\\"B\\\"\",\"N\":-12.5,\"Note\":\"a,b\"}]\n"},
     };
     for (const ModeCase& c : cases) {
@@ -56,16 +56,16 @@ TEST(OutputModes, EachModePrintsAsSqlite3Does) {
 // A result without rows: only the streaming modes with headers print the names.
 TEST(OutputModes, AnEmptyResult) {
     const ModeCase cases[] = {
-        {"csv", With(OutputMode::Csv), "Name,N,Note\r\n"},   {"list", With(OutputMode::List), "Name|N|Note\n"},
-        {"line", With(OutputMode::Line), ""},                {"column", With(OutputMode::Column), ""},
-        {"table", With(OutputMode::Table), ""},              {"json", With(OutputMode::Json), ""},
+        {"csv", With(TOutputMode::Csv), "Name,N,Note\r\n"},   {"list", With(TOutputMode::List), "Name|N|Note\n"},
+        {"line", With(TOutputMode::Line), ""},                {"column", With(TOutputMode::Column), ""},
+        {"table", With(TOutputMode::Table), ""},              {"json", With(TOutputMode::Json), ""},
     };
     for (const ModeCase& c : cases) EXPECT_EQ(Printed(c.settings, 0), c.expected) << c.name;
 }
 
 TEST(OutputModes, JsonEscapesAndNonFiniteNumbers) {
     std::ostringstream out;
-    ResultPrinter printer(With(OutputMode::Json), out);
+    TResultPrinter printer(With(TOutputMode::Json), out);
     printer.Begin({{"T", false}, {"F", true}});
     printer.Row({std::string("a\\b\n\t\x01"), std::string("inf")});
     printer.End();

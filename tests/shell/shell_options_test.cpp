@@ -9,11 +9,11 @@
 namespace larch::shell {
 namespace {
 
-TEST(ShellOptions, OptionsAsSqlite3HasThem) {
-    ShellOptions o = ParseShellOptions({"-json", "--noheader", "-separator", ";", "-nullvalue", "NULL", "-bail",
+TEST(TShellOptions, OptionsAsSqlite3HasThem) {
+    TShellOptions o = ParseShellOptions({"-json", "--noheader", "-separator", ";", "-nullvalue", "NULL", "-bail",
                                         "-cmd", ".mode line", "--cmd", ".headers on", "db", "-c", "SELECT 1"});
     EXPECT_EQ(o.error, "");
-    EXPECT_EQ(o.output.mode, OutputMode::Json);
+    EXPECT_EQ(o.output.mode, TOutputMode::Json);
     EXPECT_FALSE(o.output.headers);
     EXPECT_EQ(o.output.separator, ";");
     EXPECT_EQ(o.output.nullValue, "NULL");
@@ -24,9 +24,9 @@ TEST(ShellOptions, OptionsAsSqlite3HasThem) {
 
     const struct {
         std::vector<std::string> args;
-        OutputMode mode;
-    } modes[] = {{{}, OutputMode::Csv},          {{"-csv"}, OutputMode::Csv},       {{"-list"}, OutputMode::List},
-                 {{"--line"}, OutputMode::Line}, {{"-column"}, OutputMode::Column}, {{"-table"}, OutputMode::Table}};
+        TOutputMode mode;
+    } modes[] = {{{}, TOutputMode::Csv},          {{"-csv"}, TOutputMode::Csv},       {{"-list"}, TOutputMode::List},
+                 {{"--line"}, TOutputMode::Line}, {{"-column"}, TOutputMode::Column}, {{"-table"}, TOutputMode::Table}};
     for (const auto& m : modes) EXPECT_EQ(ParseShellOptions(m.args).output.mode, m.mode);
     EXPECT_TRUE(ParseShellOptions({}).output.headers);  // CSV with the names, as always
     EXPECT_TRUE(ParseShellOptions({"-noheader", "-header"}).output.headers);
@@ -35,14 +35,14 @@ TEST(ShellOptions, OptionsAsSqlite3HasThem) {
     EXPECT_TRUE(ParseShellOptions({"-h"}).help);
 }
 
-TEST(ShellOptions, RefusedLines) {
+TEST(TShellOptions, RefusedLines) {
     EXPECT_EQ(ParseShellOptions({"-c"}).error, "option -c needs a value");
     EXPECT_EQ(ParseShellOptions({"--cmd"}).error, "option --cmd needs a value");
     EXPECT_EQ(ParseShellOptions({"-box"}).error, "unknown option -box");
     EXPECT_EQ(ParseShellOptions({"a", "b"}).error, "more than one folder: a, b");
 }
 
-TEST(ShellOptions, TheUsageAndTheManualPageNameEveryOption) {
+TEST(TShellOptions, TheUsageAndTheManualPageNameEveryOption) {
     std::ifstream in(LARCH_MAN_PAGE);
     std::stringstream text;
     text << in.rdbuf();

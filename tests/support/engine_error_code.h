@@ -18,7 +18,7 @@ inline int CodeOf(const std::function<void()>& action) {
 }
 
 // The context of the ELarchEngineError `action` raises; empty when none.
-inline ErrorContext ContextOf(const std::function<void()>& action) {
+inline TErrorContext ContextOf(const std::function<void()>& action) {
     try {
         action();
     } catch (const ELarchEngineError& e) {

@@ -7,8 +7,8 @@
 namespace larch::test_support {
 namespace {
 
-FieldDescriptor Field(const char* name, uint8_t type, uint8_t sub, uint8_t size, bool required) {
-    FieldDescriptor f;
+TFieldDescriptor Field(const char* name, uint8_t type, uint8_t sub, uint8_t size, bool required) {
+    TFieldDescriptor f;
     f.name = name;
     f.physType = type;
     f.subType = sub;
@@ -17,9 +17,9 @@ FieldDescriptor Field(const char* name, uint8_t type, uint8_t sub, uint8_t size,
     return f;
 }
 
-IndexDescriptor Index(const char* name, std::initializer_list<uint16_t> fieldNumbers, bool caseInsensitive,
+TIndexDescriptor Index(const char* name, std::initializer_list<uint16_t> fieldNumbers, bool caseInsensitive,
                       bool unique) {
-    IndexDescriptor d;
+    TIndexDescriptor d;
     d.name = name;
     d.caseInsensitive = caseInsensitive;
     d.unique = unique;
@@ -29,8 +29,8 @@ IndexDescriptor Index(const char* name, std::initializer_list<uint16_t> fieldNum
 
 }  // namespace
 
-std::vector<FieldDescriptor> EventFields() {
-    std::vector<FieldDescriptor> fields = {
+std::vector<TFieldDescriptor> EventFields() {
+    std::vector<TFieldDescriptor> fields = {
         Field("IndexField", phys::Int32, subtype::AutoInc, 0, false),
         Field("FirstName", phys::String, 0, 15, true),
         Field("MiddleName", phys::String, 0, 15, false),
@@ -54,29 +54,29 @@ std::vector<FieldDescriptor> EventFields() {
     return fields;
 }
 
-IndexDescriptor EventPrimaryIndex(const std::vector<FieldDescriptor>& fields) {
-    IndexDescriptor primary = Index("", {1}, true, true);
+TIndexDescriptor EventPrimaryIndex(const std::vector<TFieldDescriptor>& fields) {
+    TIndexDescriptor primary = Index("", {1}, true, true);
     primary.keyLength = ComputeKeyLength(primary, fields, true);
     return primary;
 }
 
-std::vector<IndexDescriptor> EventSecondaryIndexes(const std::vector<FieldDescriptor>& fields) {
-    std::vector<IndexDescriptor> indexes = {
+std::vector<TIndexDescriptor> EventSecondaryIndexes(const std::vector<TFieldDescriptor>& fields) {
+    std::vector<TIndexDescriptor> indexes = {
         Index("Event", {5}, true, false),
         Index("LastName", {4}, true, false),
         Index("FirstName", {2}, true, false),
         Index("Edate", {6, 5, 2, 4}, false, false),
     };
-    for (IndexDescriptor& d : indexes) d.keyLength = ComputeKeyLength(d, fields, false);
+    for (TIndexDescriptor& d : indexes) d.keyLength = ComputeKeyLength(d, fields, false);
     return indexes;
 }
 
 void CreateEventTable(const std::string& path) {
-    std::vector<FieldDescriptor> fields = EventFields();
+    std::vector<TFieldDescriptor> fields = EventFields();
     TDataFile file;
     file.SetExclusive(true);
     file.SetFileName(path);
-    file.CreateTable(fields, EventPrimaryIndex(fields), EventSecondaryIndexes(fields), TableSettings{});
+    file.CreateTable(fields, EventPrimaryIndex(fields), EventSecondaryIndexes(fields), TTableSettings{});
 }
 
 std::vector<uint8_t> MakeEventImage(const TDataFile& file, const EventValues& values) {

@@ -9,9 +9,9 @@
 
 namespace larch::test_support {
 
-std::vector<FieldDescriptor> EventFields();
-IndexDescriptor EventPrimaryIndex(const std::vector<FieldDescriptor>& fields);
-std::vector<IndexDescriptor> EventSecondaryIndexes(const std::vector<FieldDescriptor>& fields);
+std::vector<TFieldDescriptor> EventFields();
+TIndexDescriptor EventPrimaryIndex(const std::vector<TFieldDescriptor>& fields);
+std::vector<TIndexDescriptor> EventSecondaryIndexes(const std::vector<TFieldDescriptor>& fields);
 
 // Creates the event table at `path` (a .DAT name) and leaves it closed.
 void CreateEventTable(const std::string& path);

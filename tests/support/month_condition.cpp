@@ -20,7 +20,7 @@ std::unique_ptr<TExpressionNode> MonthCondition(TDataFile& file, int month) {
     root->left = std::move(extract);
     root->right = std::move(constant);
     TypeExpression(*root, "WHERE or JOIN clause", [&](TExpressionNode& c) {
-        const FieldDescriptor* field = file.FindField(c.columnName);
+        const TFieldDescriptor* field = file.FindField(c.columnName);
         if (field != nullptr) SetColumnType(*field, c);
         return field != nullptr;
     });
