@@ -3,9 +3,10 @@
 // ended it shows its normal face again.
 #pragma once
 
+#include <memory>
+
 #include <QFrame>
 #include <QTimer>
-#include <memory>
 
 namespace hollin::ui {
 

@@ -1,9 +1,10 @@
 // The busy bar's frames, drawn on a worker thread.
 #include "app/animation_thread.h"
 
-#include <QPainter>
 #include <chrono>
 #include <thread>
+
+#include <QPainter>
 
 namespace hollin::ui {
 

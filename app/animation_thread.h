@@ -10,13 +10,14 @@
 // bar.
 #pragma once
 
-#include <QColor>
-#include <QImage>
-#include <QRect>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
 
 namespace hollin::ui {
 

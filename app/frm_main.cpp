@@ -25,9 +25,9 @@
 #include "controls/message_box.h"
 #include "data/dm2.h"
 #include "dataset/date_time.h"
-#include "photo_control/db_jpeg_image.h"
 #include "photo/jpeg_stream_compressor.h"
 #include "photo/jpeg_stream_decompressor.h"
+#include "photo_control/db_jpeg_image.h"
 #include "views/frm_next_last_mo.h"
 
 namespace hollin::ui {
@@ -38,8 +38,8 @@ QColor ButtonFace() { return QApplication::palette().color(QPalette::Button); }
 }  // namespace
 
 TfrmMain::TfrmMain(std::string helpFile, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
       m_helpFile(std::move(helpFile)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("HollinData"));
@@ -113,8 +113,9 @@ TfrmMain::TfrmMain(std::string helpFile, QWidget* parent)
     connect(dbnMain, &TDBNavigator::Click, this,
             [this](TNavigateBtn button) { RunGuarded([&] { dbnMainClick(button); }); });
     // Queued, so that the list opens once the focus has fully arrived.
-    connect(dbcbEvent, &TDBComboBox::entered, this, [this] { RunGuarded([&] { dbcbEventEnter(); }); },
-            Qt::QueuedConnection);
+    connect(
+        dbcbEvent, &TDBComboBox::entered, this, [this] { RunGuarded([&] { dbcbEventEnter(); }); },
+        Qt::QueuedConnection);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }

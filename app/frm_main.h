@@ -4,9 +4,10 @@
 // work.
 #pragma once
 
+#include <string>
+
 #include <QMainWindow>
 #include <QPointer>
-#include <string>
 
 #include "app/help_window.h"
 #include "controls/db_navigator.h"
@@ -86,10 +87,10 @@ public:
     // ---- components (names as other windows and tests know them)
     QMenuBar* mmMain = nullptr;
     QMenu *File1 = nullptr, *Print1 = nullptr, *Tools1 = nullptr, *Help1 = nullptr;
-    QAction *Exit1 = nullptr, *OpenTable1 = nullptr, *Records1 = nullptr, *addPhoto = nullptr,
-            *ClearPhoto1 = nullptr, *N2 = nullptr, *BackupTable2 = nullptr, *RestoreBackup1 = nullptr,
-            *GridView1 = nullptr, *NextLastMoEvents1 = nullptr, *CreateTable1 = nullptr, *EmptyTable1 = nullptr,
-            *Contents1 = nullptr, *About1 = nullptr;
+    QAction *Exit1 = nullptr, *OpenTable1 = nullptr, *Records1 = nullptr, *addPhoto = nullptr, *ClearPhoto1 = nullptr,
+            *N2 = nullptr, *BackupTable2 = nullptr, *RestoreBackup1 = nullptr, *GridView1 = nullptr,
+            *NextLastMoEvents1 = nullptr, *CreateTable1 = nullptr, *EmptyTable1 = nullptr, *Contents1 = nullptr,
+            *About1 = nullptr;
     // Items added after the File menu's own.
     QAction *N4 = nullptr, *Import1 = nullptr, *Export1 = nullptr, *Publish1 = nullptr;
     // Items added after the Tools menu's own.
@@ -98,17 +99,16 @@ public:
     QFrame* pnlMain = nullptr;
     TAnimationPanel* pnlAnimate = nullptr;
     QToolBar* tbMain = nullptr;
-    QToolButton *sbClose = nullptr, *sbSpacer = nullptr, *sbPrint = nullptr, *sbTools = nullptr,
-                *sbSpacer2 = nullptr, *sbSpacer3 = nullptr, *sbFilter = nullptr, *sbSearch = nullptr,
-                *sbSpacer4 = nullptr, *sbReset = nullptr, *sbEvents = nullptr;
+    QToolButton *sbClose = nullptr, *sbSpacer = nullptr, *sbPrint = nullptr, *sbTools = nullptr, *sbSpacer2 = nullptr,
+                *sbSpacer3 = nullptr, *sbFilter = nullptr, *sbSearch = nullptr, *sbSpacer4 = nullptr,
+                *sbReset = nullptr, *sbEvents = nullptr;
     TDBNavigator* dbnMain = nullptr;
 
     QLabel *lblTableLbl = nullptr, *lblTableName = nullptr, *lblRecNo = nullptr, *lblTodayDate = nullptr,
-           *lblDate = nullptr, *lblMode = nullptr, *lblETitle = nullptr, *lblFName = nullptr,
-           *lblMName = nullptr, *lblLName = nullptr, *lblEvent = nullptr, *lblEvntDate = nullptr,
-           *lblPhone = nullptr, *lblPhoneFax = nullptr, *lblCellPhone = nullptr, *lblEmail = nullptr,
-           *lblAddress = nullptr, *lblWebsite = nullptr, *lblCity = nullptr, *lblState = nullptr,
-           *Label1 = nullptr, *lblNotes = nullptr;
+           *lblDate = nullptr, *lblMode = nullptr, *lblETitle = nullptr, *lblFName = nullptr, *lblMName = nullptr,
+           *lblLName = nullptr, *lblEvent = nullptr, *lblEvntDate = nullptr, *lblPhone = nullptr,
+           *lblPhoneFax = nullptr, *lblCellPhone = nullptr, *lblEmail = nullptr, *lblAddress = nullptr,
+           *lblWebsite = nullptr, *lblCity = nullptr, *lblState = nullptr, *Label1 = nullptr, *lblNotes = nullptr;
 
     TDBEdit *dbeFirstName = nullptr, *dbeMiddleName = nullptr, *dbeLastName = nullptr, *dbePhone = nullptr,
             *dbePhoneFax = nullptr, *dbeCellPhone = nullptr, *dbeEmail = nullptr, *dbeAddress = nullptr,

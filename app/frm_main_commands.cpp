@@ -1,9 +1,10 @@
 // The main window's commands on whole tables and its secondary windows:
 // each window is created by its command, shown modally and freed when it
 // closes, also when an error leaves it.
+#include <memory>
+
 #include <QCoreApplication>
 #include <QLabel>
-#include <memory>
 
 #include "app/animation_panel.h"
 #include "app/animation_thread.h"
@@ -20,9 +21,9 @@
 #include "views/frm_grid.h"
 #include "views/frm_new_table.h"
 #include "views/frm_next_last_mo.h"
-#include "views/frm_search.h"
 #include "views/frm_print.h"
 #include "views/frm_rb.h"
+#include "views/frm_search.h"
 
 namespace hollin::ui {
 namespace {
@@ -79,9 +80,9 @@ void TfrmMain::About1Click() {
 }
 
 void TfrmMain::EmptyTable1Click() {
-    const TMessageAnswer answer =
-        ShowMessageBox(TMessageKind::Warning, "Continuing will destroy all records in the table!\rDo you wish to proceede?",
-                       TMessageButtons::YesNo, this);
+    const TMessageAnswer answer = ShowMessageBox(
+        TMessageKind::Warning, "Continuing will destroy all records in the table!\rDo you wish to proceede?",
+        TMessageButtons::YesNo, this);
     if (answer != TMessageAnswer::Yes) return;
     m_dm2->EmptyOpenTable();
 }

@@ -63,7 +63,8 @@ void TfrmMain::CreateMenu() {
     N4->setObjectName(QStringLiteral("N4"));
     Import1 = AddItem(File1, "Import1", "&Import...", "Add the records of a vCard or CSV file");
     Export1 = AddItem(File1, "Export1", "&Export...", "Write the records as vCard, calendar or CSV");
-    Publish1 = AddItem(File1, "Publish1", "&Publish...", "Publish the events to a calendar server, or the people to an address book");
+    Publish1 = AddItem(File1, "Publish1", "&Publish...",
+                       "Publish the events to a calendar server, or the people to an address book");
 
     Print1 = addMenu("Print1", "&Print");
     Print1->setProperty("helpContext", 15);
@@ -83,8 +84,8 @@ void TfrmMain::CreateMenu() {
     N3 = Tools1->addSeparator();
     N3->setObjectName(QStringLiteral("N3"));
     UpcomingEvents1 = AddItem(Tools1, "UpcomingEvents1", "Upcoming Events", "Events coming up in the next days");
-    RemindMeatLogin1 = AddItem(Tools1, "RemindMeatLogin1", "Remind Me at Login",
-                               "Show the coming week's events when you log in");
+    RemindMeatLogin1 =
+        AddItem(Tools1, "RemindMeatLogin1", "Remind Me at Login", "Show the coming week's events when you log in");
     RemindMeatLogin1->setCheckable(true);
 
     Help1 = addMenu("Help1", "&Help");
@@ -100,9 +101,9 @@ void TfrmMain::CreateToolbar() {
     tbMain->setFloatable(false);
     tbMain->setIconSize(QSize(16, 16));
     tbMain->setContentsMargins(0, 0, 0, 0);
-    tbMain->setStyleSheet(QStringLiteral(
-        "QToolBar#tbMain { border-top: 1px solid palette(mid); border-bottom: 1px solid palette(mid);"
-        " spacing: 0px; padding: 2px 0px; }"));
+    tbMain->setStyleSheet(
+        QStringLiteral("QToolBar#tbMain { border-top: 1px solid palette(mid); border-bottom: 1px solid palette(mid);"
+                       " spacing: 0px; padding: 2px 0px; }"));
 
     auto addButton = [this](const char* name, int width, const char* hint, const char* icon, bool enabled) {
         auto* button = new QToolButton(tbMain);
@@ -152,8 +153,7 @@ void TfrmMain::CreateLabels() {
     lblTodayDate = addLabel("lblTodayDate", 408, 40, "Today's Date:", caption, black);
     lblDate = addLabel("lblDate", 408, 56, "", pnlMain->font(), blue);
     lblMode = addLabel("lblMode", 8, 56, "", PixelFont(QStringLiteral("Courier New"), 12, true), red);
-    lblETitle = addLabel("lblETitle", 121, 62, "", PixelFont(QStringLiteral("Times New Roman"), 13, false, true),
-                         teal);
+    lblETitle = addLabel("lblETitle", 121, 62, "", PixelFont(QStringLiteral("Times New Roman"), 13, false, true), teal);
     lblFName = addLabel("lblFName", 8, 86, "First Name:", caption, black);
     lblMName = addLabel("lblMName", 117, 86, "Middle Name:", caption, black);
     lblLName = addLabel("lblLName", 206, 86, "Last Name:", caption, black);
@@ -190,8 +190,8 @@ void TfrmMain::CreateEditors() {
     dbcbEvent->setObjectName(QStringLiteral("dbcbEvent"));
     dbcbEvent->setGeometry(295, 102, 105, kEditHeight);
     dbcbEvent->SetDataField("Event");
-    dbcbEvent->addItems({QStringLiteral("Anniversary"), QStringLiteral("Birthday"), QStringLiteral("Passing"),
-                         QString()});
+    dbcbEvent->addItems(
+        {QStringLiteral("Anniversary"), QStringLiteral("Birthday"), QStringLiteral("Passing"), QString()});
     dbcbEvent->setMaxVisibleItems(5);
     lblEvent->setBuddy(dbcbEvent);
 
@@ -234,7 +234,7 @@ void TfrmMain::CreateEditors() {
 
 QList<QWidget*> TfrmMain::Editors() const {
     return {dbeFirstName, dbeMiddleName, dbeLastName, dbcbEvent, dbdeMain, dbePhone, dbePhoneFax, dbeCellPhone,
-            dbeEmail, dbeAddress, dbeWebsite, dbeCity, dbeState, dbeZip, dbmMain};
+            dbeEmail,     dbeAddress,    dbeWebsite,  dbeCity,   dbeState, dbeZip,   dbmMain};
 }
 
 void TfrmMain::SetEditorColour(const QColor& colour) {

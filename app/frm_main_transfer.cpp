@@ -2,8 +2,9 @@
 // records of a vCard or CSV file to the open table (one batch, a progress
 // dialog for long files, the result in one information box); Export...
 // writes what the cursor shows as vCard, iCalendar or CSV.
-#include <QProgressDialog>
 #include <memory>
+
+#include <QProgressDialog>
 
 #include "app/frm_main.h"
 #include "cli/export_command.h"
@@ -87,8 +88,7 @@ void TfrmMain::Export1Click() {
     int count = 0;
     const std::string text = ExportText(m_dm2->Larchtbl, *format, ics, count);
     WriteExportFile(*path, text);
-    ShowInformation("Exported " + std::to_string(count) + (count == 1 ? " record" : " records") + " to " + *path +
-                    ".");
+    ShowInformation("Exported " + std::to_string(count) + (count == 1 ? " record" : " records") + " to " + *path + ".");
 }
 
 }  // namespace hollin::ui

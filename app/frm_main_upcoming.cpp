@@ -1,9 +1,10 @@
 // The main window's commands for what is coming: the upcoming-events window
 // and the reminder at login (the autostart entry that runs the --notify
 // command for the folder and table in use).
+#include <memory>
+
 #include <QAction>
 #include <QCoreApplication>
-#include <memory>
 
 #include "app/frm_main.h"
 #include "data/dm2.h"

@@ -1,11 +1,12 @@
 // The help window over the HTML help file.
 #include "app/help_window.h"
 
+#include <stdexcept>
+
 #include <QFileInfo>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <stdexcept>
 
 namespace hollin::ui {
 

@@ -2,8 +2,9 @@
 // browser, opened on its contents section.
 #pragma once
 
-#include <QDialog>
 #include <string>
+
+#include <QDialog>
 
 class QTextBrowser;
 

@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
     }
     if (line.reportKind) {
         // A script's report needs no screen, and never creates a folder.
-        return RunReportCommand(ChosenDataFolder(line.dataDir, executableFolder), *line.reportKind,
-                                *line.reportOutput, std::cerr);
+        return RunReportCommand(ChosenDataFolder(line.dataDir, executableFolder), *line.reportKind, *line.reportOutput,
+                                std::cerr);
     }
 
     std::string folder;

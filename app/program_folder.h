@@ -8,12 +8,12 @@
 namespace hollin {
 
 struct TCommandLine {
-    std::optional<std::string> dataDir;  // --data-dir DIR
-    bool help = false;                   // --help, -h
-    bool version = false;                // --version
+    std::optional<std::string> dataDir;       // --data-dir DIR
+    bool help = false;                        // --help, -h
+    bool version = false;                     // --version
     std::optional<std::string> reportKind;    // --report list|detailed
     std::optional<std::string> reportOutput;  // --output FILE
-    std::string error;                   // why the command line is refused; empty when fine
+    std::string error;                        // why the command line is refused; empty when fine
 };
 
 // Reads the arguments after the program name.

@@ -10,8 +10,8 @@ TWallClockReading ReadWallClock() {
     TWallClockReading reading;
     localtime_r(&seconds, &reading.local);
     gmtime_r(&seconds, &reading.utc);
-    reading.milliseconds = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+    reading.milliseconds =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
     return reading;
 }
 

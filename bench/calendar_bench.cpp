@@ -1,10 +1,11 @@
 // The printable calendar of a year as PDF over a table of 10,000 event
 // records: the year's occurrences read through the cursor, then twelve
 // pages drawn and written, as hollin --report calendar does.
+#include <filesystem>
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <filesystem>
 
 #include "bench/upcoming_fixture.h"
 #include "data/calendar_layout.h"

@@ -1,6 +1,8 @@
 // Shared pieces of the SQLite comparisons.
 #include "bench/compare_support.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -8,8 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-
-#include <unistd.h>
 
 #include "dataset/date_time.h"
 
@@ -136,7 +136,8 @@ void Sqlite::CreateEventTable() { Exec(kSqliteCreate); }
 
 void Sqlite::InsertRange(int first, int count, int rows, bool oneTransaction) {
     if (oneTransaction) Exec("BEGIN");
-    sqlite3_stmt* insert = Prepare("INSERT INTO Hollin (FirstName, LastName, Event, EventDate) VALUES (?1, ?2, ?3, ?4)");
+    sqlite3_stmt* insert =
+        Prepare("INSERT INTO Hollin (FirstName, LastName, Event, EventDate) VALUES (?1, ?2, ?3, ?4)");
     for (int i = first; i < first + count; ++i) {
         EventRow row = RowFor(i, rows);
         std::string date = IsoDate(row.day);
@@ -210,8 +211,10 @@ void Run(const std::string& command) {
 std::string Quoted(const std::string& text) {
     std::string out = "'";
     for (char c : text) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
     }
     return out + "'";
 }

@@ -2,14 +2,13 @@
 // its C API, timing and the printed ratios, and running the two shells.
 #pragma once
 
-#include <benchmark/benchmark.h>
-
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 namespace larch::compare {
 

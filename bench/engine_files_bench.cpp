@@ -1,12 +1,12 @@
 // Benchmarks of the engine's files: appending event records with their five
 // indexes, point lookups, and scans in index and physical order.
-#include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
 #include <string>
 
-#include <unistd.h>
+#include <benchmark/benchmark.h>
 
 #include "engine/data/data_file.h"
 #include "engine/records/record_fields.h"
@@ -50,7 +50,7 @@ public:
         for (uint32_t i = 0; i < count; ++i) {
             std::vector<uint8_t> image = test_support::MakeEventImage(
                 file, test_support::EventValues{NameFor(i * 7), "", NameFor(i), i % 3 ? "Birthday" : "Anniversary",
-                                           static_cast<int32_t>(700000 + i % 30000), "Springfield"});
+                                                static_cast<int32_t>(700000 + i % 30000), "Springfield"});
             file.InsertRecord(image);
         }
         file.Close();
@@ -66,8 +66,8 @@ void BM_AppendEventRecords(benchmark::State& state) {
     for (auto _ : state) {
         Fixture::Fill(folder + "/Append.DAT", kRecords);
     }
-    state.counters["records/s"] = benchmark::Counter(static_cast<double>(kRecords) * state.iterations(),
-                                                     benchmark::Counter::kIsRate);
+    state.counters["records/s"] =
+        benchmark::Counter(static_cast<double>(kRecords) * state.iterations(), benchmark::Counter::kIsRate);
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_AppendEventRecords)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,13 +1,13 @@
 // Benchmarks of filter record sets over 100,000 event records: a filter on
 // Event answered by its case-insensitive index, and the month condition
 // that reads every record.
-#include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
-#include <unistd.h>
+#include <benchmark/benchmark.h>
 
 #include "dataset/date_time.h"
 #include "engine/data/larch_scopes.h"
@@ -78,7 +78,8 @@ void RunFilter(benchmark::State& state, TDataFile& file, TFilterList& list, TFil
         passing = list.Count();
         list.Deactivate(filter);
     }
-    state.counters["records/s"] = benchmark::Counter(double(kRecords) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["records/s"] =
+        benchmark::Counter(double(kRecords) * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["record reads/filter"] = double(list.RecordReads() - reads) / double(state.iterations());
     state.counters["passing"] = passing;
     benchmark::DoNotOptimize(file.ReadCalls());

@@ -3,22 +3,23 @@
 // photo of some 105 KB, and a phone's 12-megapixel photo (4000 x 3000, some
 // 4 MB), which is compared with libjpeg's own decode of the same bytes at
 // full size and at 1/8 in the same run.
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "dataset/data_source.h"
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
 #include "cursor/larch_table.h"
+#include "dataset/data_source.h"
 #include "jpeg_fixtures.h"
 #include "photo_control/db_jpeg_image.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
 #include "tests/support/event_table.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

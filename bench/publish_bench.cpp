@@ -2,18 +2,19 @@
 // 127.0.0.1, as the tests start it): the first publish into an empty
 // collection (1,000 PUTs) and a publish with nothing changed (the listing
 // only, no writes). Skips when radicale is not installed.
+#include <memory>
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <memory>
 
 #include "bench/upcoming_fixture.h"
 #include "cli/publisher.h"
 #include "data/publish_resources.h"
 #include "dataset/date_time.h"
 #include "tests/cli/radicale_server.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
+#include "tests/support/test_folder.h"
 
 namespace hollin {
 namespace {

@@ -1,11 +1,11 @@
 // Benchmarks of the reports written to PDF: the detailed report of 1,000
 // records with 100 KB photos and the list of 10,000 records. Counters: the
 // file's size in bytes and its pages.
-#include <benchmark/benchmark.h>
-
 #include <filesystem>
 #include <map>
 #include <memory>
+
+#include <benchmark/benchmark.h>
 
 #include <QApplication>
 

@@ -5,12 +5,12 @@
 // figure is the median of several runs; each line prints the ratio
 // Larch / SQLite. Both import at the same durability: written through the
 // operating system's cache, never synced (SQLite with synchronous=OFF).
-#include <benchmark/benchmark.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "bench/compare_support.h"
 #include "dataset/date_time.h"
@@ -36,7 +36,8 @@ void LarchImport(const ShellData& d) {
 
 void SqliteImport(const ShellData& d) {
     const std::string script = d.folder + "/import.sql";
-    std::ofstream(script) << "PRAGMA synchronous=OFF;\n" << kSqliteCreate << "\n.mode csv\n.import " << d.sqliteCsv
+    std::ofstream(script) << "PRAGMA synchronous=OFF;\n"
+                          << kSqliteCreate << "\n.mode csv\n.import " << d.sqliteCsv
                           << " imp\nINSERT INTO Hollin (FirstName, LastName, Event, EventDate) SELECT * FROM imp;\n"
                              "DROP TABLE imp;\n";
     Run(Quoted(SqliteShell()) + " " + Quoted(d.sqlitePath) + " < " + Quoted(script) + " >/dev/null");
@@ -139,8 +140,10 @@ BENCHMARK(BM_ShellOneStatement)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The time per statement of `count` statements read from standard input by
 // one process of each shell.
-std::pair<double, double> PerStatement(const ShellData& d, int count, const std::function<std::string(int, bool)>& sql) {
-    const std::string larchScript = d.folder + "/larch-statements.sql", sqliteScript = d.folder + "/sqlite-statements.sql";
+std::pair<double, double> PerStatement(const ShellData& d, int count,
+                                       const std::function<std::string(int, bool)>& sql) {
+    const std::string larchScript = d.folder + "/larch-statements.sql",
+                      sqliteScript = d.folder + "/sqlite-statements.sql";
     {
         std::ofstream larch(larchScript), sqlite(sqliteScript);
         for (int i = 0; i < count; ++i) {
@@ -148,9 +151,8 @@ std::pair<double, double> PerStatement(const ShellData& d, int count, const std:
             sqlite << sql(i, true) << "\n";
         }
     }
-    double larch = MedianMs(3, [&] {
-        Run(Quoted(LarchShell()) + " " + Quoted(d.larchDir) + " < " + Quoted(larchScript) + " >/dev/null");
-    });
+    double larch = MedianMs(
+        3, [&] { Run(Quoted(LarchShell()) + " " + Quoted(d.larchDir) + " < " + Quoted(larchScript) + " >/dev/null"); });
     double sqlite = MedianMs(3, [&] {
         Run(Quoted(SqliteShell()) + " " + Quoted(d.sqlitePath) + " < " + Quoted(sqliteScript) + " >/dev/null");
     });
@@ -164,8 +166,7 @@ void BM_ShellManyStatements(benchmark::State& state) {
         auto [l1, s1] = PerStatement(d, 200, [&](int i, bool) { return LookupSql(i, d.rows); });
         Report(state, "shell, one process: lookup by last name, 200 names", l1, s1);
         auto [l2, s2] = PerStatement(d, 100, [](int i, bool) {
-            return std::string("SELECT COUNT(*) FROM Hollin WHERE Event = '") +
-                   (i % 2 ? "Birthday" : "Passing") + "';";
+            return std::string("SELECT COUNT(*) FROM Hollin WHERE Event = '") + (i % 2 ? "Birthday" : "Passing") + "';";
         });
         Report(state, "shell, one process: COUNT(*) WHERE Event = ..., 100", l2, s2);
         auto [l3, s3] = PerStatement(d, 100, RangeSql);

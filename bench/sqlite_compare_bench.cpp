@@ -12,13 +12,13 @@
 // with, shared Posts and Posts with ForceBufferFlush alike. A bulk load is one
 // batch of writes on our side (TBatchWriteScope: whole or not at all, written
 // once at its end) and one transaction on SQLite's.
-#include <benchmark/benchmark.h>
-
 #include <string>
 
+#include <benchmark/benchmark.h>
+
 #include "bench/compare_support.h"
-#include "dataset/date_time.h"
 #include "cursor/larch_query.h"
+#include "dataset/date_time.h"
 #include "engine/data/larch_scopes.h"
 #include "tests/support/event_cursor.h"
 #include "tests/support/event_table.h"
@@ -233,15 +233,18 @@ void BM_MonthQuery(benchmark::State& state) {
             for (int month = 1; month <= 12; ++month) {
                 larchRows += LarchRows(data.folder,
                                        "SELECT FirstName, LastName, Event, EventDate FROM Hollin "
-                                       "WHERE EXTRACT(MONTH FROM EventDate)=" + std::to_string(month), true);
+                                       "WHERE EXTRACT(MONTH FROM EventDate)=" +
+                                           std::to_string(month),
+                                       true);
             }
         });
         Sqlite db(data.sqlitePath);
         double sqlite = Milliseconds([&] {
             for (int month = 1; month <= 12; ++month) {
-                sqliteRows += db.CountRows("SELECT FirstName, LastName, Event, EventDate FROM Hollin "
-                                           "WHERE CAST(strftime('%m', EventDate) AS INTEGER) = " +
-                                           std::to_string(month));
+                sqliteRows += db.CountRows(
+                    "SELECT FirstName, LastName, Event, EventDate FROM Hollin "
+                    "WHERE CAST(strftime('%m', EventDate) AS INTEGER) = " +
+                    std::to_string(month));
             }
         });
         if (larchRows != sqliteRows || larchRows != kRows) state.SkipWithError("the row counts differ");

@@ -2,23 +2,24 @@
 // table of 10,000 records until the main window has painted once; moving to
 // the next record in the main window; and opening the events-by-month window
 // over the same table.
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
 #include "app/start_up.h"
 #include "controls/message_box.h"
 #include "data/dm2.h"
+#include "dataset/date_time.h"
 #include "dataset/stream.h"
 #include "jpeg_fixtures.h"
 #include "photo_control/db_jpeg_image.h"
-#include "dataset/date_time.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
+#include "tests/support/test_folder.h"
 #include "views/frm_next_last_mo.h"
 
 namespace {
@@ -37,9 +38,12 @@ struct FilledFolder {
         std::vector<hollin::testing::Bytes> jpegs;
         for (int i = 0; i < photos; ++i) jpegs.push_back(hollin::testing::MakePhotoLikeJpeg(1024, 768, 75, i));
         for (int i = 0; i < records; ++i) {
-            larch::test_support::AddEvent(*table, "First" + std::to_string(100000 + i), "Last" + std::to_string(i % 977),
-                                     i % 3 == 0 ? "Birthday" : i % 3 == 1 ? "Anniversary" : "Passing",
-                                     hollin::EncodeDate(1930 + i % 90, 1 + i % 12, 1 + i % 28));
+            larch::test_support::AddEvent(*table, "First" + std::to_string(100000 + i),
+                                          "Last" + std::to_string(i % 977),
+                                          i % 3 == 0   ? "Birthday"
+                                          : i % 3 == 1 ? "Anniversary"
+                                                       : "Passing",
+                                          hollin::EncodeDate(1930 + i % 90, 1 + i % 12, 1 + i % 28));
             if (photos == 0) continue;
             table->Last();  // the names grow: the record just added
             table->Edit();

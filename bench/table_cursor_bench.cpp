@@ -1,13 +1,13 @@
 // Benchmarks of the table cursor: Posts in shared and exclusive mode, with
 // and without ForceBufferFlush, FindNearest by last name and a walk in
 // first-name order.
-#include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
 #include <string>
 
-#include <unistd.h>
+#include <benchmark/benchmark.h>
 
 #include "tests/support/event_cursor.h"
 #include "tests/support/event_table.h"
@@ -27,7 +27,7 @@ std::string LastNameFor(int i) { return "Name" + std::to_string((i * 7919) % 500
 void PostEvents(TLarchTable& table, int count) {
     for (int i = 0; i < count; ++i) {
         test_support::AddEvent(table, "First" + std::to_string(i % 977), LastNameFor(i), i % 2 ? "Birthday" : "Passing",
-                          700000 + i % 20000);
+                               700000 + i % 20000);
     }
 }
 

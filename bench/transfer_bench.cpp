@@ -1,8 +1,8 @@
 // Import of 10,000 vCards with photos into an empty table, and the export of
 // 10,000 records as iCalendar and as vCard, as the commands do them.
-#include <benchmark/benchmark.h>
-
 #include <filesystem>
+
+#include <benchmark/benchmark.h>
 
 #include "bench/upcoming_fixture.h"
 #include "data/transfer_files.h"
@@ -24,9 +24,10 @@ std::string Cards(int count) {
         const std::string n = std::to_string(i);
         text += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Last" + n + ";First" + n + ";;;\r\nFN:First" + n + " Last" + n +
                 "\r\nBDAY:19" + std::to_string(10 + i % 90) + "-0" + std::to_string(1 + i % 9) + "-1" +
-                std::to_string(i % 10) + "\r\nANNIVERSARY:20010612\r\nTEL;TYPE=CELL:555 " + n +
-                "\r\nEMAIL:person" + n + "@example.com\r\nADR;TYPE=HOME:;;" + n +
-                " Elm Street;Springfield;IL;62704;USA\r\nNOTE:Met at the reunion\\, likes tea\r\nPHOTO;ENCODING=b;TYPE=JPEG:";
+                std::to_string(i % 10) + "\r\nANNIVERSARY:20010612\r\nTEL;TYPE=CELL:555 " + n + "\r\nEMAIL:person" + n +
+                "@example.com\r\nADR;TYPE=HOME:;;" + n +
+                " Elm Street;Springfield;IL;62704;USA\r\nNOTE:Met at the reunion\\, likes "
+                "tea\r\nPHOTO;ENCODING=b;TYPE=JPEG:";
         for (std::size_t at = 0; at < base64.size(); at += 74) text += (at ? "\r\n " : "") + base64.substr(at, 74);
         text += "\r\nEND:VCARD\r\n";
     }

@@ -1,10 +1,10 @@
 // The benchmarks' event tables.
 #include "bench/upcoming_fixture.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <map>
-
-#include <unistd.h>
 
 #include "dataset/date_time.h"
 #include "tests/support/event_cursor.h"
@@ -30,8 +30,9 @@ const std::string& FilledFolder(int count) {
     table->Open();
     const int32_t first = EncodeDate(1926, 1, 1);
     for (int i = 0; i < count; ++i) {
-        larch::test_support::AddEvent(*table, "First" + std::to_string(i % 977), "Last" + std::to_string((i * 7919) % 5003),
-                                 kEvents[i % 4], first + (i * 37) % 36500);
+        larch::test_support::AddEvent(*table, "First" + std::to_string(i % 977),
+                                      "Last" + std::to_string((i * 7919) % 5003), kEvents[i % 4],
+                                      first + (i * 37) % 36500);
     }
     table->Close();
     return folders.emplace(count, folder).first->second;

@@ -57,7 +57,8 @@ int RunCalendarCommand(const std::vector<std::string>& args, const TFolderChoose
     std::string problem = options.error;
     if (problem.empty() && yearText && !ParseYear(*yearText, year)) problem = "--year takes a year from 1 to 9999";
     if (problem.empty() && (!output || output->empty())) problem = "The calendar needs --output FILE.pdf";
-    if (problem.empty() && !EndsWithPdf(*output)) problem = "Cannot write '" + *output + "': the calendar is a .pdf file";
+    if (problem.empty() && !EndsWithPdf(*output))
+        problem = "Cannot write '" + *output + "': the calendar is a .pdf file";
     if (!problem.empty()) {
         err << "hollin: " << problem << "\n";
         return kCommandBadUsage;

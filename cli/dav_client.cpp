@@ -1,11 +1,12 @@
 // One request at a time, each in its own QEventLoop.
 #include "cli/dav_client.h"
 
+#include <memory>
+
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <memory>
 
 namespace hollin {
 
@@ -59,9 +60,9 @@ TDavResponse TDavClient::SendOnce(const QByteArray& method, const QUrl& url, con
     const bool timedOut =
         reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError;
     if (response.status == 0) {
-        throw TDavNetworkError(method.toStdString() + " " + url.toDisplayString().toStdString() + ": " +
-                               (timedOut ? "no answer within " + std::to_string(m_timeoutMs) + " ms"
-                                         : error.toStdString()));
+        throw TDavNetworkError(
+            method.toStdString() + " " + url.toDisplayString().toStdString() + ": " +
+            (timedOut ? "no answer within " + std::to_string(m_timeoutMs) + " ms" : error.toStdString()));
     }
     return response;
 }

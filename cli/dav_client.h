@@ -5,13 +5,14 @@
 // goes nowhere else).
 #pragma once
 
+#include <stdexcept>
+
 #include <QByteArray>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QPair>
 #include <QString>
 #include <QUrl>
-#include <stdexcept>
 
 namespace hollin {
 
@@ -19,8 +20,8 @@ struct TDavResponse {
     int status = 0;
     QByteArray reason;  // the status line's reason phrase
     QByteArray body;
-    QByteArray etag;    // the ETag header, when given
-    QUrl url;           // that answered, after any redirects
+    QByteArray etag;  // the ETag header, when given
+    QUrl url;         // that answered, after any redirects
 };
 
 // A request that got no HTTP answer: no connection, a TLS failure, a timeout.
@@ -43,8 +44,8 @@ public:
                       const TDavHeaders& headers = {});
 
 private:
-    TDavResponse SendOnce(const QByteArray& method, const QUrl& url, const QByteArray& body,
-                          const TDavHeaders& headers, QUrl& redirect);
+    TDavResponse SendOnce(const QByteArray& method, const QUrl& url, const QByteArray& body, const TDavHeaders& headers,
+                          QUrl& redirect);
 
     QNetworkAccessManager m_network;
     QByteArray m_authorization;

@@ -2,9 +2,10 @@
 // namespace and local name, whatever prefixes the server chose.
 #include "cli/dav_multistatus.h"
 
+#include <stdexcept>
+
 #include <QUrl>
 #include <QXmlStreamReader>
-#include <stdexcept>
 
 namespace hollin {
 

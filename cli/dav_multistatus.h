@@ -3,20 +3,21 @@
 // or address-data a REPORT returned.
 #pragma once
 
+#include <vector>
+
 #include <QByteArray>
 #include <QString>
-#include <vector>
 
 namespace hollin {
 
 struct TDavEntry {
-    QString href;          // as the server wrote it (percent-encoded)
-    QByteArray etag;       // quotes included; empty when the server gave none
+    QString href;     // as the server wrote it (percent-encoded)
+    QByteArray etag;  // quotes included; empty when the server gave none
     bool collection = false;
     bool calendar = false;     // resourcetype holds CalDAV's calendar
     bool addressBook = false;  // resourcetype holds CardDAV's addressbook
-    QByteArray data;       // calendar-data or address-data, when returned
-    int status = 200;      // of the propstat holding the properties (404 for a missing resource)
+    QByteArray data;           // calendar-data or address-data, when returned
+    int status = 200;          // of the propstat holding the properties (404 for a missing resource)
 };
 
 // The responses of the body. Throws std::runtime_error when it is no

@@ -9,8 +9,7 @@
 
 namespace hollin {
 
-int NotifyUpcoming(const std::vector<TUpcomingEvent>& events, int days, const QDBusConnection& bus,
-                   std::ostream& err) {
+int NotifyUpcoming(const std::vector<TUpcomingEvent>& events, int days, const QDBusConnection& bus, std::ostream& err) {
     if (events.empty()) return kCommandOk;
     const std::string failure =
         SendDesktopNotification(bus, [&](bool markup) { return NotificationText(events, days, markup); });

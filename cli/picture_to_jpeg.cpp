@@ -19,8 +19,8 @@ std::optional<std::vector<uint8_t>> TPictureToJpeg::ToJpeg(const std::vector<uin
             for (int x = 0; x < image.width(); ++x) {
                 const QColor c = image.pixelColor(x, y);
                 const double a = c.alphaF();
-                opaque.setPixelColor(x, y, QColor::fromRgbF(c.redF() * a + (1 - a), c.greenF() * a + (1 - a),
-                                                            c.blueF() * a + (1 - a)));
+                opaque.setPixelColor(
+                    x, y, QColor::fromRgbF(c.redF() * a + (1 - a), c.greenF() * a + (1 - a), c.blueF() * a + (1 - a)));
             }
         }
         image = opaque;

@@ -8,8 +8,8 @@
 #include "cli/dav_client.h"
 #include "cli/offscreen_application.h"
 #include "cli/publisher.h"
-#include "data/publish_plan.h"
 #include "cli/transfer_options.h"
+#include "data/publish_plan.h"
 #include "data/publish_resources.h"
 
 namespace hollin {

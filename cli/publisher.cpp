@@ -56,7 +56,8 @@ private:
     // Resources resolve against the collection's path, which therefore ends with '/'.
     void SetCollection(const QUrl& url) {
         m_collection = url;
-        if (!m_collection.path().endsWith(QLatin1Char('/'))) m_collection.setPath(m_collection.path() + QLatin1Char('/'));
+        if (!m_collection.path().endsWith(QLatin1Char('/')))
+            m_collection.setPath(m_collection.path() + QLatin1Char('/'));
     }
 
     QUrl ResourceUrl(const std::string& name) const {
@@ -96,8 +97,7 @@ private:
                        : "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
                          "<C:addressbook-query xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:carddav\">"
                          "<D:prop><D:getetag/><C:address-data/></D:prop><C:filter/></C:addressbook-query>";
-        const TDavResponse r =
-            m_client.Send("REPORT", m_collection, body, {{"Depth", "1"}, {"Content-Type", kXml}});
+        const TDavResponse r = m_client.Send("REPORT", m_collection, body, {{"Depth", "1"}, {"Content-Type", kXml}});
         if (r.status != 207) Fail("REPORT", m_collection, r);
         std::vector<TListedResource> listed;
         for (const TDavEntry& e : ParseMultistatus(r.body)) {
@@ -113,18 +113,20 @@ private:
         QString body;
         if (m_calendar) {
             method = "MKCALENDAR";
-            body = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-                                  "<C:mkcalendar xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\">"
-                                  "<D:set><D:prop><D:displayname>%1</D:displayname>"
-                                  "<C:supported-calendar-component-set><C:comp name=\"VEVENT\"/>"
-                                  "</C:supported-calendar-component-set></D:prop></D:set></C:mkcalendar>")
+            body = QStringLiteral(
+                       "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                       "<C:mkcalendar xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\">"
+                       "<D:set><D:prop><D:displayname>%1</D:displayname>"
+                       "<C:supported-calendar-component-set><C:comp name=\"VEVENT\"/>"
+                       "</C:supported-calendar-component-set></D:prop></D:set></C:mkcalendar>")
                        .arg(name);
         } else {
             method = "MKCOL";  // extended MKCOL, RFC 5689
-            body = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-                                  "<D:mkcol xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:carddav\">"
-                                  "<D:set><D:prop><D:resourcetype><D:collection/><C:addressbook/></D:resourcetype>"
-                                  "<D:displayname>%1</D:displayname></D:prop></D:set></D:mkcol>")
+            body = QStringLiteral(
+                       "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                       "<D:mkcol xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:carddav\">"
+                       "<D:set><D:prop><D:resourcetype><D:collection/><C:addressbook/></D:resourcetype>"
+                       "<D:displayname>%1</D:displayname></D:prop></D:set></D:mkcol>")
                        .arg(name);
         }
         const TDavResponse r = m_client.Send(method, m_collection, body.toUtf8(), {{"Content-Type", kXml}});
@@ -163,8 +165,10 @@ private:
         if (r.status == 412) {
             // Someone wrote or removed it since the listing: once more with what is there now.
             const QByteArray etag = CurrentEtag(url);
-            if (removing && etag.isEmpty()) r.status = 204;
-            else r = Attempt(url, step.resource, etag);
+            if (removing && etag.isEmpty())
+                r.status = 204;
+            else
+                r = Attempt(url, step.resource, etag);
             if (r.status == 412) Fail(method, url, r, " (changed by someone else meanwhile; tried twice)");
         }
         if (removing && r.status == 404) r.status = 204;  // gone already

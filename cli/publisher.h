@@ -7,12 +7,13 @@
 // resource no longer published.
 #pragma once
 
-#include <QString>
-#include <QUrl>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <QString>
+#include <QUrl>
 
 #include "data/publish_plan.h"
 
@@ -32,8 +33,7 @@ using TPublishProgress = std::function<void(int done, int total)>;
 // Why a publish stopped, with what it had written by then.
 class TPublishError : public std::runtime_error {
 public:
-    TPublishError(const std::string& message, const TPublishCounts& done)
-        : std::runtime_error(message), m_done(done) {}
+    TPublishError(const std::string& message, const TPublishCounts& done) : std::runtime_error(message), m_done(done) {}
     const TPublishCounts& Done() const { return m_done; }
 
 private:

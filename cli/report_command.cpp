@@ -8,8 +8,8 @@
 #include <QApplication>
 
 #include "cli/offscreen_application.h"
-#include "dataset/data_source.h"
 #include "cursor/larch_table.h"
+#include "dataset/data_source.h"
 #include "report/picture_decoder.h"
 #include "report/report_painter.h"
 #include "report/report_text_writer.h"

@@ -21,7 +21,6 @@ constexpr int kReportBadUsage = 2;  // unknown kind, unknown file type, text for
 // one is complete: after a failure a file of that name keeps its bytes, and
 // none is left otherwise. Photos that cannot be decoded leave their boxes
 // empty and give one warning on err; the status stays kReportOk.
-int RunReportCommand(const std::string& dataDir, const std::string& kind, const std::string& output,
-                     std::ostream& err);
+int RunReportCommand(const std::string& dataDir, const std::string& kind, const std::string& output, std::ostream& err);
 
 }  // namespace hollin

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "data/upcoming_list.h"
 #include "cursor/larch_table.h"
+#include "data/upcoming_list.h"
 
 namespace hollin {
 

@@ -14,13 +14,13 @@ namespace hollin {
 
 struct TTransferOptions {
     TTableCommandOptions table;
-    std::string file;       // the URL for a publish
-    std::string extension;  // of the file, lower-cased: ".vcf", ".ics", ".csv"
-    int ages = 0;           // years of single events; 0 for recurring ones
-    int remindDays = -1;    // days before for a reminder; -1 for none
+    std::string file;                // the URL for a publish
+    std::string extension;           // of the file, lower-cased: ".vcf", ".ics", ".csv"
+    int ages = 0;                    // years of single events; 0 for recurring ones
+    int remindDays = -1;             // days before for a reminder; -1 for none
     std::string user, passwordFile;  // of a publish
     bool insecure = false;           // a publish may send the password over plain http
-    std::string error;      // why the options are refused
+    std::string error;               // why the options are refused
 };
 
 // flag is "--import", "--export", "--publish" or "--publish-contacts";

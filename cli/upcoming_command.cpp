@@ -16,8 +16,8 @@ int RunUpcomingCommand(const std::vector<std::string>& args, const TFolderChoose
     }
     out << "Date\tIn\tFirstName\tLastName\tEvent\tYears\tMilestone\n";
     for (const TUpcomingEvent& e : list) {
-        out << FormatDate(e.date) << '\t' << e.daysToGo << '\t' << e.firstName << '\t' << e.lastName << '\t'
-            << e.event << '\t' << e.years << '\t' << e.milestone << (e.round ? " *" : "") << '\n';
+        out << FormatDate(e.date) << '\t' << e.daysToGo << '\t' << e.firstName << '\t' << e.lastName << '\t' << e.event
+            << '\t' << e.years << '\t' << e.milestone << (e.round ? " *" : "") << '\n';
     }
     out.flush();
     if (!out) {

@@ -51,7 +51,8 @@ private:
     TDataSetModel& m_model;
 };
 
-TDataSetModel::TDataSetModel(QObject* parent) : QAbstractTableModel(parent), m_link(std::make_unique<TGridLink>(*this)) {}
+TDataSetModel::TDataSetModel(QObject* parent)
+    : QAbstractTableModel(parent), m_link(std::make_unique<TGridLink>(*this)) {}
 
 TDataSetModel::~TDataSetModel() = default;
 
@@ -67,8 +68,8 @@ hollin::TDataSet* TDataSetModel::DataSet() const { return m_link->Active() ? m_l
 void TDataSetModel::SetColumns(std::vector<TColumn> columns) {
     beginResetModel();
     m_columns = std::move(columns);
-    m_columnCount = m_columns.empty() && DataSet() != nullptr ? DataSet()->FieldCount()
-                                                              : static_cast<int>(m_columns.size());
+    m_columnCount =
+        m_columns.empty() && DataSet() != nullptr ? DataSet()->FieldCount() : static_cast<int>(m_columns.size());
     endResetModel();
     emit CurrentRowChanged(CurrentRow());
 }
@@ -130,8 +131,8 @@ void TDataSetModel::ResetAll() {
     beginResetModel();
     m_rowCount = CountRows();
     const hollin::TDataSet* dataSet = DataSet();
-    m_columnCount = !m_columns.empty() ? static_cast<int>(m_columns.size())
-                                       : (dataSet != nullptr ? dataSet->FieldCount() : 0);
+    m_columnCount =
+        !m_columns.empty() ? static_cast<int>(m_columns.size()) : (dataSet != nullptr ? dataSet->FieldCount() : 0);
     if (dataSet != nullptr && dataSet->State() != hollin::dsInsert && WindowCount() > 0) {
         int recNo = 0;
         RunGuarded([&] { recNo = dataSet->RecNo(); });

@@ -10,12 +10,13 @@
 // either end of the data. Columns are the dataset's fields or a fixed list.
 #pragma once
 
-#include <QAbstractTableModel>
-#include <QFont>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <QAbstractTableModel>
+#include <QFont>
 
 namespace hollin {
 class TDataSet;

@@ -1,11 +1,11 @@
 // The bound editable drop-down list.
 #include "controls/db_combo_box.h"
 
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -21,7 +21,8 @@ TDBComboBox::TDBComboBox(QWidget* parent) : QComboBox(parent) {
     lineEdit()->installEventFilter(this);
     // After the list's own filter, so that this one sees its keys first.
     view()->installEventFilter(this);
-    BindLink(*this, [this] { ShowField(); }, [this] { UpdateReadOnly(); }, [this] { WriteField(); });
+    BindLink(
+        *this, [this] { ShowField(); }, [this] { UpdateReadOnly(); }, [this] { WriteField(); });
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_link.Modified(); });
     connect(this, &QComboBox::activated, this, [this] { ItemChosen(); });
     // Adding the first items would make the first one current: show the

@@ -2,10 +2,10 @@
 #include "controls/db_date_edit.h"
 
 #include <QAction>
-#include <QPainter>
-#include <QPixmap>
 #include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QTextCharFormat>
@@ -42,7 +42,9 @@ TDBDateEdit::TDBDateEdit(QWidget* parent) : QLineEdit(parent) {
     m_dropDown = addAction(DropDownGlyph(), QLineEdit::TrailingPosition);
     m_dropDown->setToolTip(tr("Calendar"));
     connect(m_dropDown, &QAction::triggered, this, [this] { ShowCalendar(); });
-    BindLink(*this, [this] { ShowField(); }, [this] { UpdateReadOnly(); }, [this] { WriteField(); }, [this] { EditingChanged(); });
+    BindLink(
+        *this, [this] { ShowField(); }, [this] { UpdateReadOnly(); }, [this] { WriteField(); },
+        [this] { EditingChanged(); });
     connect(this, &QLineEdit::textEdited, this, [this] { m_link.Modified(); });
     connect(this, &QLineEdit::returnPressed, this, [this] {
         if (CommitPending()) ShowField();

@@ -13,7 +13,8 @@
 namespace hollin::ui {
 
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
-    BindLink(*this, [this] { ShowField(); }, [this] { UpdateReadOnly(); }, [this] { WriteField(); });
+    BindLink(
+        *this, [this] { ShowField(); }, [this] { UpdateReadOnly(); }, [this] { WriteField(); });
     connect(this, &QLineEdit::textEdited, this, [this] { m_link.Modified(); });
     connect(this, &QLineEdit::returnPressed, this, [this] {
         if (CommitPending()) ShowField();
@@ -24,9 +25,8 @@ TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
 
 void TDBEdit::ShowField() {
     hollin::TField* field = Field();
-    const int maxLength = field != nullptr && field->DataType() == hollin::ftString && field->Size() > 0
-                              ? field->Size()
-                              : 32767;
+    const int maxLength =
+        field != nullptr && field->DataType() == hollin::ftString && field->Size() > 0 ? field->Size() : 32767;
     if (maxLength != this->maxLength()) setMaxLength(maxLength);  // setting it moves the caret
     std::string text;
     if (field != nullptr) {

@@ -6,8 +6,9 @@
 // cancels an edit.
 #pragma once
 
-#include <QTableView>
 #include <vector>
+
+#include <QTableView>
 
 #include "controls/dataset_model.h"
 

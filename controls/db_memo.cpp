@@ -13,7 +13,8 @@ namespace hollin::ui {
 
 TDBMemo::TDBMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);  // Tab leaves the memo, as it leaves every field
-    BindLink(*this, [this] { ShowField(); }, [this] { UpdateReadOnly(); }, [this] { WriteField(); });
+    BindLink(
+        *this, [this] { ShowField(); }, [this] { UpdateReadOnly(); }, [this] { WriteField(); });
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_showing) m_link.Modified();
     });
@@ -44,8 +45,7 @@ void TDBMemo::WriteField() {
 }
 
 void TDBMemo::keyPressEvent(QKeyEvent* event) {
-    const bool changes =
-        IsTextChangingKey(*event) || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool changes = IsTextChangingKey(*event) || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if ((changes && m_readOnly) || RefusesChange(changes)) {
         event->accept();
         return;

@@ -22,10 +22,9 @@ struct TButtonInfo {
 
 // In the order of TNavigateBtn.
 constexpr TButtonInfo kButtons[TDBNavigator::kButtonCount] = {
-    {"nbFirst", "First record"}, {"nbPrior", "Prior record"}, {"nbNext", "Next record"},
-    {"nbLast", "Last record"},   {"nbInsert", "Insert record"}, {"nbDelete", "Delete record"},
-    {"nbEdit", "Edit record"},   {"nbPost", "Post edit"},       {"nbCancel", "Cancel edit"},
-    {"nbRefresh", "Refresh data"},
+    {"nbFirst", "First record"},   {"nbPrior", "Prior record"},   {"nbNext", "Next record"}, {"nbLast", "Last record"},
+    {"nbInsert", "Insert record"}, {"nbDelete", "Delete record"}, {"nbEdit", "Edit record"}, {"nbPost", "Post edit"},
+    {"nbCancel", "Cancel edit"},   {"nbRefresh", "Refresh data"},
 };
 
 constexpr int kButtonWidth = 24;
@@ -86,7 +85,9 @@ void TDBNavigator::SetDataSource(hollin::TDataSource* source) {
 
 hollin::TDataSource* TDBNavigator::DataSource() const { return m_link->DataSource(); }
 
-QToolButton* TDBNavigator::Button(TNavigateBtn button) const { return m_buttons[static_cast<std::size_t>(Index(button))]; }
+QToolButton* TDBNavigator::Button(TNavigateBtn button) const {
+    return m_buttons[static_cast<std::size_t>(Index(button))];
+}
 
 bool TDBNavigator::ButtonEnabled(TNavigateBtn button) const { return Button(button)->isEnabled(); }
 

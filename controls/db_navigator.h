@@ -4,10 +4,11 @@
 // Click signal follows only when the action completed.
 #pragma once
 
-#include <QWidget>
 #include <array>
 #include <memory>
 #include <vector>
+
+#include <QWidget>
 
 class QToolButton;
 

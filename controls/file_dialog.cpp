@@ -2,11 +2,12 @@
 // file list for the photo command.
 #include "controls/file_dialog.h"
 
+#include <deque>
+
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
-#include <deque>
 
 #include "controls/message_box.h"
 

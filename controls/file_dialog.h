@@ -13,8 +13,8 @@ namespace hollin::ui {
 struct TFileDialogRequest {
     enum class Kind { OpenFile, SaveFile } kind = Kind::OpenFile;
     std::string caption;
-    std::string filter;       // "JPEG Image File (*.jpg)"; several joined by ";;"
-    std::string defaultName;  // proposed file name (save), or the starting folder
+    std::string filter;           // "JPEG Image File (*.jpg)"; several joined by ";;"
+    std::string defaultName;      // proposed file name (save), or the starting folder
     bool picturePreview = false;  // a preview of the selected picture beside the list
 };
 

@@ -1,9 +1,10 @@
 // Message boxes through one function, with the hooks tests answer them by.
 #include "controls/message_box.h"
 
+#include <deque>
+
 #include <QApplication>
 #include <QMessageBox>
-#include <deque>
 
 namespace hollin::ui {
 namespace {
@@ -49,11 +50,11 @@ QString CaptionOf(TMessageKind kind) {
         case TMessageKind::Plain: break;
     }
     return QApplication::applicationDisplayName().isEmpty() ? QApplication::applicationName()
-                                                              : QApplication::applicationDisplayName();
+                                                            : QApplication::applicationDisplayName();
 }
 
-TMessageAnswer ShowOnScreen(TMessageKind kind, const std::string& text, TMessageButtons buttons,
-                            QWidget* parent, const std::string& details) {
+TMessageAnswer ShowOnScreen(TMessageKind kind, const std::string& text, TMessageButtons buttons, QWidget* parent,
+                            const std::string& details) {
     if (parent == nullptr) parent = QApplication::activeWindow();
     // Lines of a message are joined by a carriage return; a label breaks
     // lines at line feeds only.
@@ -101,8 +102,7 @@ TMessageAnswer ShowBox(TMessageKind kind, const std::string& text, TMessageButto
 
 }  // namespace
 
-TMessageAnswer ShowMessageBox(TMessageKind kind, const std::string& text, TMessageButtons buttons,
-                              QWidget* parent) {
+TMessageAnswer ShowMessageBox(TMessageKind kind, const std::string& text, TMessageButtons buttons, QWidget* parent) {
     return ShowBox(kind, text, buttons, parent, {});
 }
 

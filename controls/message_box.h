@@ -35,8 +35,8 @@ struct TShownMessage {
 
 // Shows a box and returns the button the user pressed. Closing the box
 // without a button counts as Cancel (OkCancel), No (YesNo) or Ok (Ok).
-TMessageAnswer ShowMessageBox(TMessageKind kind, const std::string& text,
-                              TMessageButtons buttons = TMessageButtons::Ok, QWidget* parent = nullptr);
+TMessageAnswer ShowMessageBox(TMessageKind kind, const std::string& text, TMessageButtons buttons = TMessageButtons::Ok,
+                              QWidget* parent = nullptr);
 
 // The boxes the program uses most.
 void ShowPlainMessage(const std::string& text);

@@ -88,7 +88,8 @@ QPixmap GlyphPixmap(TNavigateBtn button, const QColor& color, int scale) {
 QIcon NavigatorGlyph(TNavigateBtn button, const QPalette& palette) {
     QIcon icon;
     for (int scale : {1, 2, 3}) {
-        icon.addPixmap(GlyphPixmap(button, palette.color(QPalette::Active, QPalette::ButtonText), scale), QIcon::Normal);
+        icon.addPixmap(GlyphPixmap(button, palette.color(QPalette::Active, QPalette::ButtonText), scale),
+                       QIcon::Normal);
         icon.addPixmap(GlyphPixmap(button, palette.color(QPalette::Disabled, QPalette::ButtonText), scale),
                        QIcon::Disabled);
     }

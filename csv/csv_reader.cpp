@@ -9,8 +9,8 @@ bool TCsvReader::Next(TCsvRecord& record) {
     if (!std::getline(m_in, line)) return false;
     record.line = ++m_line;
     std::string field;
-    bool quoted = false;      // inside a quoted field
-    bool wasQuoted = false;   // the current field was quoted and has closed
+    bool quoted = false;     // inside a quoted field
+    bool wasQuoted = false;  // the current field was quoted and has closed
     std::size_t i = 0;
     while (true) {
         if (i >= line.size() || (!quoted && line[i] == '\r' && i + 1 == line.size())) {

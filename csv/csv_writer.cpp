@@ -9,7 +9,6 @@
 
 namespace hollin::csv {
 
-
 std::string CsvField(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
     std::string quoted = "\"";
@@ -66,25 +65,20 @@ std::string Hex(const std::vector<uint8_t>& bytes) {
 std::optional<std::string> FieldText(const TField& field) {
     if (field.IsNull()) return std::nullopt;
     switch (field.DataType()) {
-        case ftString:
-            return field.AsString();
+        case ftString: return field.AsString();
         case ftSmallint:
         case ftInteger:
         case ftWord:
-        case ftAutoInc:
-            return std::to_string(field.AsInteger());
-        case ftBoolean:
-            return field.AsBoolean() ? "True" : "False";
+        case ftAutoInc: return std::to_string(field.AsInteger());
+        case ftBoolean: return field.AsBoolean() ? "True" : "False";
         case ftFloat:
-        case ftCurrency:
-            return ShortestDouble(field.AsFloat());
+        case ftCurrency: return ShortestDouble(field.AsFloat());
         case ftBCD: {
             int64_t scaled = 0;
             field.GetData(&scaled);
             return ScaledDecimal(scaled, field.Size());
         }
-        case ftDate:
-            return FormatDate(field.AsDate());
+        case ftDate: return FormatDate(field.AsDate());
         case ftTime: {
             int32_t ms = 0;
             field.GetData(&ms);
@@ -99,15 +93,13 @@ std::optional<std::string> FieldText(const TField& field) {
             return FormatDate(day) + " " + FormatTime(msOfDay);
         }
         case ftBytes:
-        case ftVarBytes:
-            return Hex(field.AsBytes());
+        case ftVarBytes: return Hex(field.AsBytes());
         case ftMemo:
         case ftFmtMemo: {
             std::vector<uint8_t> bytes = field.AsBytes();
             return std::string(bytes.begin(), bytes.end());
         }
-        default:
-            return "(BLOB " + std::to_string(field.AsBytes().size()) + " bytes)";
+        default: return "(BLOB " + std::to_string(field.AsBytes().size()) + " bytes)";
     }
 }
 

@@ -4,14 +4,14 @@
 
 #include <cstring>
 
+#include "cursor/larch_session.h"
 #include "dataset/dataset_errors.h"
+#include "engine/data/larch_scopes.h"
 #include "engine/files/byte_order.h"
 #include "engine/files/engine_error.h"
+#include "engine/index/index_key.h"
 #include "engine/records/field_types.h"
 #include "engine/records/field_values.h"
-#include "engine/index/index_key.h"
-#include "engine/data/larch_scopes.h"
-#include "cursor/larch_session.h"
 #include "engine/records/record_fields.h"
 
 namespace larch {
@@ -186,7 +186,8 @@ void TLarchDataSet::InternalInitFieldDefs() {
 
 const TFieldDescriptor& TLarchDataSet::DescriptorOf(const TField& field) const {
     int def = field.FieldNo() - 1;
-    if (def < 0 || def >= static_cast<int>(m_descriptorOfDef.size()) || m_descriptorOfDef[static_cast<std::size_t>(def)] < 0) {
+    if (def < 0 || def >= static_cast<int>(m_descriptorOfDef.size()) ||
+        m_descriptorOfDef[static_cast<std::size_t>(def)] < 0) {
         DatabaseError(text::FieldIndexError);
     }
     return m_file->Fields()[static_cast<std::size_t>(m_descriptorOfDef[static_cast<std::size_t>(def)])];
@@ -288,8 +289,10 @@ TGetResult TLarchDataSet::GetRecord(TRecordBuffer buffer, TGetMode mode, bool do
         case gmNext:
             ok = m_crack != Crack::AfterLast && (m_crack == Crack::BeforeFirst ? index.First() : index.Next());
             if (!ok) {
-                if (m_crack == Crack::BeforeFirst || !index.HasCurrent()) m_crack = Crack::AfterLast;
-                else m_crack = Crack::AfterLast;
+                if (m_crack == Crack::BeforeFirst || !index.HasCurrent())
+                    m_crack = Crack::AfterLast;
+                else
+                    m_crack = Crack::AfterLast;
                 return grEOF;
             }
             break;
@@ -529,9 +532,7 @@ void TLarchDataSet::SetFieldData(TField& field, TRecordBuffer buffer, const void
             SetFieldBytes(d, buffer, bytes);
             break;
         }
-        default:
-            SetFieldBytes(d, buffer, static_cast<const uint8_t*>(data));
-            break;
+        default: SetFieldBytes(d, buffer, static_cast<const uint8_t*>(data)); break;
     }
 }
 

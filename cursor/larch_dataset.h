@@ -207,7 +207,7 @@ private:
 
     std::unique_ptr<TDataFile> m_file;
     uint32_t m_imageSize = 0;
-    std::vector<int> m_descriptorOfDef;  // field definition position -> descriptor position, -1: computed
+    std::vector<int> m_descriptorOfDef;    // field definition position -> descriptor position, -1: computed
     std::vector<TCursorColumn> m_columns;  // the column view (empty: every stored field)
     int m_activeSlot = 0;
     Crack m_crack = Crack::BeforeFirst;
@@ -226,10 +226,10 @@ private:
     uint16_t m_lockWaitTime = 100;
 
     std::unique_ptr<TFilterList> m_filters;
-    TFilter* m_textFilter = nullptr;      // from Filter and FilterOptions
-    TFilter* m_callbackFilter = nullptr;  // from OnFilterRecord
-    TFilter* m_conditionFilter = nullptr; // from CursorCondition, always active
-    bool m_filtersPrepared = false;       // the stored filters were built after open
+    TFilter* m_textFilter = nullptr;       // from Filter and FilterOptions
+    TFilter* m_callbackFilter = nullptr;   // from OnFilterRecord
+    TFilter* m_conditionFilter = nullptr;  // from CursorCondition, always active
+    bool m_filtersPrepared = false;        // the stored filters were built after open
 };
 
 }  // namespace larch

@@ -6,8 +6,8 @@
 // index skips records outside their combined set.
 #include <cstring>
 
-#include "dataset/dataset_errors.h"
 #include "cursor/larch_dataset.h"
+#include "dataset/dataset_errors.h"
 #include "engine/data/larch_scopes.h"
 #include "query/filter/filter_buffer.h"
 

@@ -2,12 +2,12 @@
 // locks, and the blob streams of the current record.
 #include <cstring>
 
-#include "dataset/database_error.h"
-#include "engine/files/byte_order.h"
-#include "engine/files/engine_error.h"
 #include "cursor/larch_blob_stream.h"
 #include "cursor/larch_dataset.h"
+#include "dataset/database_error.h"
 #include "engine/data/larch_scopes.h"
+#include "engine/files/byte_order.h"
+#include "engine/files/engine_error.h"
 #include "engine/records/record_fields.h"
 
 namespace larch {
@@ -105,13 +105,15 @@ std::unique_ptr<TStream> TLarchDataSet::InternalCreateBlobStream(TField& field, 
                                                                  TBlobStreamMode mode) {
     const TFieldDescriptor& d = DescriptorOf(field);
     TBlobFile* blobFile = m_file->Blob();
-    if (!d.IsBlob() || !blobFile) RaiseEngineError(err::InvalidBlobField, {.file = m_file->FileName(), .field = d.name});
+    if (!d.IsBlob() || !blobFile)
+        RaiseEngineError(err::InvalidBlobField, {.file = m_file->FileName(), .field = d.name});
     uint32_t offset = FieldIsNull(d, buffer) ? 0 : GetUInt32Field(d, buffer);
     uint32_t owner = OwnNumber(buffer);
     TReadScope read(*m_file);
 
     if (mode == bmRead) {
-        if (TBlobBuffer* open = blobFile->FindOpenBlob(d.number)) return std::make_unique<TLarchBlobStream>(open->Value());
+        if (TBlobBuffer* open = blobFile->FindOpenBlob(d.number))
+            return std::make_unique<TLarchBlobStream>(open->Value());
         std::vector<uint8_t> value;
         try {
             value = blobFile->OpenBlob(d, offset, owner, TBlobMode::Read).Value();
@@ -124,7 +126,8 @@ std::unique_ptr<TStream> TLarchDataSet::InternalCreateBlobStream(TField& field, 
                 throw;
             }
         }
-        if (TBlobBuffer* open = blobFile->FindOpenBlob(d.number); open && !open->Modified()) blobFile->CloseBlob(d.number);
+        if (TBlobBuffer* open = blobFile->FindOpenBlob(d.number); open && !open->Modified())
+            blobFile->CloseBlob(d.number);
         return std::make_unique<TLarchBlobStream>(std::move(value));
     }
     TBlobMode blobMode = mode == bmWrite ? TBlobMode::Write : TBlobMode::ReadWrite;

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cursor/larch_session.h"
 #include "dataset/dataset_errors.h"
 #include "dataset/field.h"
 #include "engine/records/field_types.h"
-#include "cursor/larch_session.h"
 #include "query/expr/expression_eval.h"
 #include "query/sql/param_scan.h"
 
@@ -36,13 +36,9 @@ TFieldType ComputedType(const TExpressionNode& node, int& size) {
     size = 0;
     TFieldType type = FieldTypeOf(node.dataType, node.subType);
     switch (type) {
-        case ftString:
-            size = std::clamp<int>(node.size > 0 ? node.size - 1 : 1, 1, 250);
-            return ftString;
+        case ftString: size = std::clamp<int>(node.size > 0 ? node.size - 1 : 1, 1, 250); return ftString;
         case ftBytes:
-        case ftVarBytes:
-            size = std::clamp<int>(node.size, 1, 250);
-            return type;
+        case ftVarBytes: size = std::clamp<int>(node.size, 1, 250); return type;
         case ftBCD:
             size = 4;  // node values are scaled by 10 000
             return ftBCD;
@@ -55,8 +51,7 @@ TFieldType ComputedType(const TExpressionNode& node, int& size) {
             // A column without a type of its own (NULL) or a blob: offered as text.
             size = 250;
             return ftString;
-        default:
-            return type;
+        default: return type;
     }
 }
 
@@ -217,7 +212,7 @@ void TLarchQuery::ExecSQL() {
     BindParameters();
     m_statement->Execute();
     m_rowsAffected = static_cast<int>(m_statement->Kind() == TStatementKind::Select ? m_statement->ResultRecordCount()
-                                                                                  : m_statement->AffectedRows());
+                                                                                    : m_statement->AffectedRows());
 }
 
 // ------------------------------------------------------------ the result view
@@ -264,9 +259,15 @@ std::vector<TCursorColumn> TLarchQuery::CursorColumns() {
                 }
                 std::size_t width = 0;
                 switch (type) {
-                    case ftSmallint: case ftWord: case ftBoolean: width = 2; break;
-                    case ftInteger: case ftDate: case ftTime: case ftAutoInc: width = 4; break;
-                    case ftBytes: case ftVarBytes: width = static_cast<std::size_t>(size); break;
+                    case ftSmallint:
+                    case ftWord:
+                    case ftBoolean: width = 2; break;
+                    case ftInteger:
+                    case ftDate:
+                    case ftTime:
+                    case ftAutoInc: width = 4; break;
+                    case ftBytes:
+                    case ftVarBytes: width = static_cast<std::size_t>(size); break;
                     default: width = 8; break;
                 }
                 std::memcpy(out, result.value.data(), std::min(width, result.value.size()));

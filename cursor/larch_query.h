@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "cursor/larch_table.h"
 #include "dataset/data_link.h"
 #include "dataset/data_source.h"
-#include "cursor/larch_table.h"
 #include "query/exec/data_query.h"
 #include "query/sql/larch_params.h"
 

@@ -1,7 +1,7 @@
 // TLarchQueryDataLink: runs an open query again when its master's current
 // record changes, so that unbound parameters follow the master.
-#include "dataset/dataset.h"
 #include "cursor/larch_query.h"
+#include "dataset/dataset.h"
 
 namespace larch {
 

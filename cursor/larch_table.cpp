@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "dataset/dataset_errors.h"
+#include "engine/data/larch_scopes.h"
 #include "engine/files/engine_error.h"
 #include "engine/files/file_handler.h"
 #include "engine/tables/index_defs.h"
-#include "engine/data/larch_scopes.h"
 #include "engine/tables/table_create.h"
 
 namespace larch {
@@ -242,9 +242,9 @@ void TLarchTable::EmptyTable() {
 }
 
 TRestructurePath TLarchTable::RestructureTable(uint16_t language, uint16_t sublanguage, uint16_t settingOne,
-                                              uint16_t settingTwo, bool encrypted, const std::string& password,
-                                              const std::string& description, uint32_t blobBlockSize,
-                                              bool deleteOldFiles) {
+                                               uint16_t settingTwo, bool encrypted, const std::string& password,
+                                               const std::string& description, uint32_t blobBlockSize,
+                                               bool deleteOldFiles) {
     CheckInactive();
     TTableSettings settings;
     settings.language = language;

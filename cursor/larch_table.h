@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/tables/index_defs.h"
 #include "cursor/larch_dataset.h"
 #include "cursor/larch_session.h"
+#include "engine/tables/index_defs.h"
 #include "engine/tables/restructure_defs.h"
 #include "engine/tables/table_restructure.h"
 
@@ -73,9 +73,9 @@ public:
     TRestructureIndexDefs& RestructureIndexDefs() { return m_restructureIndexDefs; }
     void CreateTable();
     void EmptyTable();
-    TRestructurePath RestructureTable(uint16_t language, uint16_t sublanguage, uint16_t settingOne,
-                                     uint16_t settingTwo, bool encrypted, const std::string& password,
-                                     const std::string& description, uint32_t blobBlockSize, bool deleteOldFiles);
+    TRestructurePath RestructureTable(uint16_t language, uint16_t sublanguage, uint16_t settingOne, uint16_t settingTwo,
+                                      bool encrypted, const std::string& password, const std::string& description,
+                                      uint32_t blobBlockSize, bool deleteOldFiles);
 
     std::function<void(TLarchTable&, int cause, const std::string& name, bool& stop, bool& dontAskAgain)> OnDataLost;
     std::function<void(TLarchTable&, uint32_t slot, int percent)> OnRestructureProgress;

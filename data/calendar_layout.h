@@ -17,14 +17,14 @@ struct TCalendarEntry {
 };
 
 struct TCalendarCell {
-    int day = 0;  // day of the month; 0 for a cell before the first or after the last
+    int day = 0;                          // day of the month; 0 for a cell before the first or after the last
     std::vector<TCalendarEntry> entries;  // those that fit
     int more = 0;                         // those that did not: the cell ends with "+n more"
 };
 
 struct TCalendarMonth {
-    std::string title;                 // "December 2026"
-    std::vector<TCalendarCell> cells;  // weeks * 7, Sunday first
+    std::string title;                     // "December 2026"
+    std::vector<TCalendarCell> cells;      // weeks * 7, Sunday first
     std::vector<TCalendarEntry> overflow;  // "12/14 Dave 90": the entries the cells could not hold
 };
 

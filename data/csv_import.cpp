@@ -19,18 +19,25 @@ struct TColumnField {
 };
 
 const TColumnField kTextFields[] = {
-    {"FirstName", &TTransferRecord::firstName}, {"MiddleName", &TTransferRecord::middleName},
-    {"LastName", &TTransferRecord::lastName},   {"Event", &TTransferRecord::event},
-    {"Notes", &TTransferRecord::notes},         {"Phone", &TTransferRecord::phone},
-    {"PhoneFax", &TTransferRecord::phoneFax},   {"CellPhone", &TTransferRecord::cellPhone},
-    {"Email", &TTransferRecord::email},         {"Website", &TTransferRecord::website},
-    {"Zip", &TTransferRecord::zip},             {"State", &TTransferRecord::state},
-    {"City", &TTransferRecord::city},           {"Address", &TTransferRecord::address},
+    {"FirstName", &TTransferRecord::firstName},
+    {"MiddleName", &TTransferRecord::middleName},
+    {"LastName", &TTransferRecord::lastName},
+    {"Event", &TTransferRecord::event},
+    {"Notes", &TTransferRecord::notes},
+    {"Phone", &TTransferRecord::phone},
+    {"PhoneFax", &TTransferRecord::phoneFax},
+    {"CellPhone", &TTransferRecord::cellPhone},
+    {"Email", &TTransferRecord::email},
+    {"Website", &TTransferRecord::website},
+    {"Zip", &TTransferRecord::zip},
+    {"State", &TTransferRecord::state},
+    {"City", &TTransferRecord::city},
+    {"Address", &TTransferRecord::address},
 };
 
 struct TColumn {
     std::string TTransferRecord::*member = nullptr;  // a text field
-    bool date = false;                                // EventDate
+    bool date = false;                               // EventDate
 };
 
 bool ParseCsvDate(const std::string& text, int32_t& day) {
@@ -66,7 +73,8 @@ std::vector<TTransferRecord> RecordsOfCsv(std::string_view text, TImportReport& 
         }
         column.date = name == "eventdate";
         if (!column.member && !column.date && name != "indexfield" && name != "photo") {
-            report.notes.push_back({1, "", "unknown column \"" + std::string(Trim(raw, kSpacesAndTabs)) + "\" left out"});
+            report.notes.push_back(
+                {1, "", "unknown column \"" + std::string(Trim(raw, kSpacesAndTabs)) + "\" left out"});
         }
     }
     csv::TCsvRecord row;
@@ -75,8 +83,8 @@ std::vector<TTransferRecord> RecordsOfCsv(std::string_view text, TImportReport& 
         ++report.sources;
         if (!row.error.empty() || row.fields.size() != columns.size()) {
             const std::string why = !row.error.empty() ? row.error
-                                                       : "expected " + std::to_string(columns.size()) + " fields, found " +
-                                                             std::to_string(row.fields.size());
+                                                       : "expected " + std::to_string(columns.size()) +
+                                                             " fields, found " + std::to_string(row.fields.size());
             report.skipped.push_back({row.line, skip::kBroken, why});
             continue;
         }
@@ -85,7 +93,8 @@ std::vector<TTransferRecord> RecordsOfCsv(std::string_view text, TImportReport& 
         bool dated = false;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (columns[i].member) record.*columns[i].member = row.fields[i];
-            if (columns[i].date) dated = ParseCsvDate(std::string(Trim(row.fields[i], kSpacesAndTabs)), record.eventDate);
+            if (columns[i].date)
+                dated = ParseCsvDate(std::string(Trim(row.fields[i], kSpacesAndTabs)), record.eventDate);
         }
         const std::string who = " (" + record.firstName + " " + record.lastName + ")";
         if (record.firstName.empty() || record.lastName.empty()) {

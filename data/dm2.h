@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "data/file_copy.h"
-#include "dataset/data_source.h"
 #include "cursor/larch_query.h"
 #include "cursor/larch_session.h"
 #include "cursor/larch_table.h"
+#include "data/file_copy.h"
+#include "dataset/data_source.h"
 
 namespace hollin {
 

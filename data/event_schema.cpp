@@ -7,15 +7,12 @@ namespace hollin {
 
 const std::vector<TEventField>& EventFieldList() {
     static const std::vector<TEventField> fields = {
-        {"IndexField", ftAutoInc, 0, false}, {"FirstName", ftString, 15, true},
-        {"MiddleName", ftString, 15, false}, {"LastName", ftString, 15, true},
-        {"Event", ftString, 15, true},       {"EventDate", ftDate, 0, true},
-        {"Notes", ftMemo, 0, false},         {"Phone", ftString, 13, false},
-        {"PhoneFax", ftString, 13, false},   {"CellPhone", ftString, 13, false},
-        {"Email", ftString, 30, false},      {"Website", ftString, 35, false},
-        {"Zip", ftString, 10, false},        {"State", ftString, 2, false},
-        {"City", ftString, 15, false},       {"Address", ftString, 25, false},
-        {"Photo", ftBlob, 0, false},
+        {"IndexField", ftAutoInc, 0, false}, {"FirstName", ftString, 15, true}, {"MiddleName", ftString, 15, false},
+        {"LastName", ftString, 15, true},    {"Event", ftString, 15, true},     {"EventDate", ftDate, 0, true},
+        {"Notes", ftMemo, 0, false},         {"Phone", ftString, 13, false},    {"PhoneFax", ftString, 13, false},
+        {"CellPhone", ftString, 13, false},  {"Email", ftString, 30, false},    {"Website", ftString, 35, false},
+        {"Zip", ftString, 10, false},        {"State", ftString, 2, false},     {"City", ftString, 15, false},
+        {"Address", ftString, 25, false},    {"Photo", ftBlob, 0, false},
     };
     return fields;
 }

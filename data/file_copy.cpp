@@ -14,8 +14,8 @@
 #include "base/text.h"
 #include "data/folder_path.h"
 #include "engine/files/file_handler.h"
-#include "engine/tables/restructure_steps.h"
 #include "engine/files/table_journal.h"
+#include "engine/tables/restructure_steps.h"
 
 namespace hollin {
 namespace {
@@ -89,7 +89,6 @@ void CopyOneFile(const std::string& source, const std::string& target, uint64_t&
     if (::fsync(out.get()) != 0) Fail("Cannot write", target);
     if (!out.Close()) Fail("Cannot write", target);
 }
-
 
 // A copy a failed run left behind, a journal, or an old file a swap put
 // aside: none of them is a file of its own, and a journal copied beside other

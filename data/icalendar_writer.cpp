@@ -6,8 +6,8 @@
 
 #include "base/clock.h"
 #include "data/content_line.h"
-#include "data/upcoming_rules.h"
 #include "data/date_routines.h"
+#include "data/upcoming_rules.h"
 #include "data/vcard_text.h"
 #include "dataset/date_time.h"
 

@@ -23,10 +23,13 @@ std::string TImportReport::Summary() const {
         std::vector<std::pair<std::string, int>> counts;
         for (const TImportEntry& entry : skipped) {
             auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == entry.kind; });
-            if (it == counts.end()) counts.emplace_back(entry.kind, 1);
-            else ++it->second;
+            if (it == counts.end())
+                counts.emplace_back(entry.kind, 1);
+            else
+                ++it->second;
         }
-        std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        std::stable_sort(counts.begin(), counts.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
         text += "; skipped " + std::to_string(skipped.size()) + ":";
         for (std::size_t i = 0; i < counts.size(); ++i) {
             text += (i ? ", " : " ") + Counted(counts[i].second, counts[i].first);
@@ -41,7 +44,8 @@ std::string TImportReport::Summary() const {
 std::string TImportReport::Details() const {
     std::vector<TImportEntry> all = skipped;
     all.insert(all.end(), notes.begin(), notes.end());
-    std::stable_sort(all.begin(), all.end(), [](const TImportEntry& a, const TImportEntry& b) { return a.line < b.line; });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const TImportEntry& a, const TImportEntry& b) { return a.line < b.line; });
     std::string text;
     for (const TImportEntry& entry : all) text += "line " + std::to_string(entry.line) + ": " + entry.detail + "\n";
     return text;

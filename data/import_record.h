@@ -11,7 +11,6 @@
 
 namespace hollin {
 
-
 // The reasons an entry is skipped, as the summary counts them.
 namespace skip {
 constexpr const char* kDuplicate = "duplicate";
@@ -29,9 +28,9 @@ struct TImportEntry {
 
 struct TImportReport {
     int added = 0;
-    int sources = 0;              // cards (or rows) read
+    int sources = 0;                  // cards (or rows) read
     std::string sourceName = "card";  // what a source is, singular: "card", "row"
-    int shortened = 0;            // values cut to their field's size
+    int shortened = 0;                // values cut to their field's size
     std::vector<TImportEntry> skipped;
     std::vector<TImportEntry> notes;  // things done differently, not skipped (a photo by URL)
 

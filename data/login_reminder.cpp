@@ -34,9 +34,12 @@ std::string ExecArgument(const std::string& argument) {
     if (quote) quoted += '"';
     std::string escaped;
     for (char c : quoted) {
-        if (c == '\\') escaped += "\\\\";
-        else if (c == '%') escaped += "%%";
-        else escaped += c;
+        if (c == '\\')
+            escaped += "\\\\";
+        else if (c == '%')
+            escaped += "%%";
+        else
+            escaped += c;
     }
     return escaped;
 }
@@ -60,7 +63,9 @@ std::string ReminderEntryText(const std::string& executable, const std::string& 
            "Version=1.4\n"
            "Name=Hollin Reminder\n"
            "Comment=Family events of the coming week, at login\n"
-           "Exec=" + exec + "\n"
+           "Exec=" +
+           exec +
+           "\n"
            "Terminal=false\n"
            "NoDisplay=true\n";
 }

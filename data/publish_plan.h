@@ -26,8 +26,8 @@ struct TPublishStep {
     enum class TKind { Add, Change, Remove };
     TKind kind = TKind::Add;
     std::string name;
-    std::string etag;                             // for Change and Remove
-    const TPublishResource* resource = nullptr;   // for Add and Change
+    std::string etag;                            // for Change and Remove
+    const TPublishResource* resource = nullptr;  // for Add and Change
 };
 
 struct TPublishCounts {

@@ -74,8 +74,8 @@ std::vector<TPublishResource> ResourcesOfDataSet(TDataSet& dataSet, TCollectionK
 }
 
 std::string TableNameOnDisk(const std::string& folder, const std::string& table) {
-    return std::filesystem::path(larch::TFileHandler::ResolveCaseInsensitive(
-                                     (std::filesystem::path(folder) / table).string()))
+    return std::filesystem::path(
+               larch::TFileHandler::ResolveCaseInsensitive((std::filesystem::path(folder) / table).string()))
         .filename()
         .string();
 }
@@ -93,8 +93,8 @@ std::optional<std::string> CarriedHash(std::string_view text) {
         std::size_t end = text.find_first_of("\r\n", at);
         if (end == std::string_view::npos) end = text.size();
         const std::string_view line = text.substr(at, end - at);
-        if (line.size() > kHashProperty.size() && AsciiLower(line.substr(0, kHashProperty.size())) ==
-                                                      AsciiLower(kHashProperty)) {
+        if (line.size() > kHashProperty.size() &&
+            AsciiLower(line.substr(0, kHashProperty.size())) == AsciiLower(kHashProperty)) {
             return std::string(line.substr(kHashProperty.size()));
         }
         at = end + 1;

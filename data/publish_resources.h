@@ -35,8 +35,7 @@ std::vector<TPublishResource> AddressBookResources(const std::vector<TTransferRe
 // The resources of the records the data set shows (those with a date): the
 // calendar's events by `ics`, or the cards, whose UIDs take ics.calendarName
 // as the table's name.
-std::vector<TPublishResource> ResourcesOfDataSet(TDataSet& dataSet, TCollectionKind kind,
-                                                 const TICalendarOptions& ics);
+std::vector<TPublishResource> ResourcesOfDataSet(TDataSet& dataSet, TCollectionKind kind, const TICalendarOptions& ics);
 
 // The table's name as its data file is spelled in folder ("Hollin.DAT" for
 // "hollin.dat"): the UIDs start with it, so the program and the command line

@@ -68,8 +68,8 @@ void WriteImportRecords(larch::TLarchTable& table, const std::vector<TTransferRe
             const TTransferRecord& r = records[static_cast<std::size_t>(i)];
             if (!duplicates.Admit(Stored(table, "FirstName", r.firstName), Stored(table, "LastName", r.lastName),
                                   Stored(table, "Event", r.event), r.eventDate)) {
-                skipped.push_back({r.line, skip::kDuplicate,
-                                   "duplicate (" + r.firstName + " " + r.lastName + ", " + r.event + ")"});
+                skipped.push_back(
+                    {r.line, skip::kDuplicate, "duplicate (" + r.firstName + " " + r.lastName + ", " + r.event + ")"});
             } else {
                 table.Insert();
                 SetFields(table, r, shortened);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "data/import_record.h"
 #include "cursor/larch_table.h"
+#include "data/import_record.h"
 
 namespace hollin {
 

@@ -11,7 +11,7 @@
 namespace hollin {
 
 struct TTransferRecord {
-    int line = 0;        // where it comes from in an imported file (the card's or row's line)
+    int line = 0;            // where it comes from in an imported file (the card's or row's line)
     int32_t indexField = 0;  // of an exported record
     std::string firstName, middleName, lastName, event;
     int32_t eventDate = 0;

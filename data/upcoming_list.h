@@ -11,10 +11,10 @@
 namespace hollin {
 
 struct TUpcomingEvent {
-    int32_t date = 0;      // the occurrence
-    int daysToGo = 0;      // from the first day of the list
-    int years = 0;         // YearsBetween(EventDate, date)
-    bool round = false;    // IsRoundMilestone
+    int32_t date = 0;    // the occurrence
+    int daysToGo = 0;    // from the first day of the list
+    int years = 0;       // YearsBetween(EventDate, date)
+    bool round = false;  // IsRoundMilestone
     int32_t indexField = 0;
     int32_t eventDate = 0;
     std::string firstName, lastName, event;

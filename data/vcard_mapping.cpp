@@ -47,10 +47,14 @@ std::string AppleDateLabel(const TVCard& card, const TVCardProperty& date) {
 std::vector<TDatedProperty> DatedProperties(const TVCard& card) {
     std::vector<TDatedProperty> dated;
     for (const TVCardProperty& p : card.properties) {
-        if (p.name == "BDAY") dated.push_back({&p, "Birthday"});
-        else if (IsAnniversaryName(p.name)) dated.push_back({&p, "Anniversary"});
-        else if (p.name == "DEATHDATE") dated.push_back({&p, "Passing"});
-        else if (p.name == "X-ABDATE") dated.push_back({&p, AppleDateLabel(card, p)});
+        if (p.name == "BDAY")
+            dated.push_back({&p, "Birthday"});
+        else if (IsAnniversaryName(p.name))
+            dated.push_back({&p, "Anniversary"});
+        else if (p.name == "DEATHDATE")
+            dated.push_back({&p, "Passing"});
+        else if (p.name == "X-ABDATE")
+            dated.push_back({&p, AppleDateLabel(card, p)});
     }
     return dated;
 }
@@ -100,7 +104,9 @@ std::string TelephoneNumber(const TVCardProperty& tel) {
 void MapTelephones(const TVCard& card, TTransferRecord& record) {
     for (const TVCardProperty& p : card.properties) {
         if (p.name != "TEL") continue;
-        std::string* target = p.HasType("CELL") ? &record.cellPhone : p.HasType("FAX") ? &record.phoneFax : &record.phone;
+        std::string* target = p.HasType("CELL")  ? &record.cellPhone
+                              : p.HasType("FAX") ? &record.phoneFax
+                                                 : &record.phone;
         if (target->empty()) *target = TelephoneNumber(p);
     }
 }
@@ -171,8 +177,9 @@ TCardRecords MapVCard(const TVCard& card, TPhotoConverter* converter) {
     common.line = card.line;
     MapName(card, common);
     if (common.firstName.empty() || common.lastName.empty()) {
-        result.skipped.push_back({card.line, skip::kWithoutName,
-                                  "card without a first and last name" + (Who(common).empty() ? "" : " (" + Who(common) + ")")});
+        result.skipped.push_back(
+            {card.line, skip::kWithoutName,
+             "card without a first and last name" + (Who(common).empty() ? "" : " (" + Who(common) + ")")});
         return result;
     }
     std::string problem;
@@ -187,7 +194,8 @@ TCardRecords MapVCard(const TVCard& card, TPhotoConverter* converter) {
         common.email = std::string(Trim(UnescapeVCardText(email->value), kSpacesAndTabs));
         if (AsciiLower(common.email.substr(0, 7)) == "mailto:") common.email = common.email.substr(7);
     }
-    if (const TVCardProperty* url = Preferred(card, "URL")) common.website = std::string(Trim(UnescapeVCardText(url->value), kSpacesAndTabs));
+    if (const TVCardProperty* url = Preferred(card, "URL"))
+        common.website = std::string(Trim(UnescapeVCardText(url->value), kSpacesAndTabs));
     if (const TVCardProperty* note = Preferred(card, "NOTE")) common.notes = UnescapeVCardText(note->value);
 
     const std::vector<TDatedProperty> dated = DatedProperties(card);
@@ -200,7 +208,8 @@ TCardRecords MapVCard(const TVCard& card, TPhotoConverter* converter) {
         if (date.kind == TVCardDate::WithoutYear) {
             result.skipped.push_back({d.property->line, skip::kWithoutYear, "date without a year" + what});
         } else if (date.kind == TVCardDate::NoDate) {
-            result.skipped.push_back({d.property->line, skip::kWithoutDate, "\"" + d.property->value + "\" is no date" + what});
+            result.skipped.push_back(
+                {d.property->line, skip::kWithoutDate, "\"" + d.property->value + "\" is no date" + what});
         } else {
             TTransferRecord record = common;
             record.line = d.property->line;

@@ -93,7 +93,8 @@ std::optional<TVCardProperty> ParseProperty(const TLogicalLine& line) {
     std::size_t colon = std::string::npos;
     bool quoted = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '"') quoted = !quoted;
+        if (text[i] == '"')
+            quoted = !quoted;
         else if (text[i] == ':' && !quoted) {
             colon = i;
             break;
@@ -174,8 +175,10 @@ TVCardFile ReadVCards(std::string_view text) {
             continue;
         }
         if (property && IsMarker(*property, "END")) {
-            if (cardProblem.empty()) file.cards.push_back(std::move(*card));
-            else file.broken.push_back({card->line, cardProblem});
+            if (cardProblem.empty())
+                file.cards.push_back(std::move(*card));
+            else
+                file.broken.push_back({card->line, cardProblem});
             card.reset();
             continue;
         }

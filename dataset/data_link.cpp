@@ -26,9 +26,7 @@ void TDataLink::SetDataSource(TDataSource* source) {
     if (source != nullptr) source->AddDataLink(this);
 }
 
-TDataSet* TDataLink::DataSet() const {
-    return m_dataSource != nullptr ? m_dataSource->DataSet() : nullptr;
-}
+TDataSet* TDataLink::DataSet() const { return m_dataSource != nullptr ? m_dataSource->DataSet() : nullptr; }
 
 void TDataLink::SetReadOnly(bool value) {
     if (m_readOnly == value) return;
@@ -38,8 +36,7 @@ void TDataLink::SetReadOnly(bool value) {
 
 void TDataLink::UpdateState() {
     SetActive(m_dataSource != nullptr && m_dataSource->State() != dsInactive);
-    SetEditing(m_dataSource != nullptr &&
-               (m_dataSource->State() == dsEdit || m_dataSource->State() == dsInsert) &&
+    SetEditing(m_dataSource != nullptr && (m_dataSource->State() == dsEdit || m_dataSource->State() == dsInsert) &&
                !m_readOnly);
 }
 
@@ -65,8 +62,7 @@ void TDataLink::UpdateRange() {
     const TDataSet* dataSet = DataSet();
     if (dataSet == nullptr) return;
     const int minFirst = std::max(dataSet->m_activeRecord - m_bufferCount + 1, 0);
-    const int maxFirst =
-        std::min(std::max(dataSet->m_bufferCount - m_bufferCount, 0), dataSet->m_activeRecord);
+    const int maxFirst = std::min(std::max(dataSet->m_bufferCount - m_bufferCount, 0), dataSet->m_activeRecord);
     m_firstRecord = std::clamp(m_firstRecord, minFirst, std::max(minFirst, maxFirst));
 }
 

@@ -52,9 +52,7 @@ void TDataSource::Edit() {
     if (m_autoEdit && m_state == dsBrowse && m_dataSet != nullptr) m_dataSet->Edit();
 }
 
-void TDataSource::UpdateState() {
-    SetState(m_enabled && m_dataSet != nullptr ? m_dataSet->State() : dsInactive);
-}
+void TDataSource::UpdateState() { SetState(m_enabled && m_dataSet != nullptr ? m_dataSet->State() : dsInactive); }
 
 void TDataSource::SetState(TDataSetState value) {
     if (m_state == value) return;

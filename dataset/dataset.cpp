@@ -1,13 +1,13 @@
 // TDataSet: opening, closing, the editing operations with their events, and
 // field access through the record buffers.
 #include "dataset/dataset.h"
-#include "dataset/field_change_stream.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "dataset/data_source.h"
 #include "dataset/dataset_errors.h"
+#include "dataset/field_change_stream.h"
 
 namespace hollin {
 
@@ -445,8 +445,7 @@ void TDataSet::AddDataSource(TDataSource* source) {
 }
 
 void TDataSet::RemoveDataSource(TDataSource* source) {
-    m_dataSources.erase(std::remove(m_dataSources.begin(), m_dataSources.end(), source),
-                        m_dataSources.end());
+    m_dataSources.erase(std::remove(m_dataSources.begin(), m_dataSources.end(), source), m_dataSources.end());
 }
 
 // ---------------------------------------------------------------- field access

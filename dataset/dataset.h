@@ -161,8 +161,7 @@ public:
                         TLocateOptions options = {});
     // The values of the result fields of the first matching record, without
     // moving; empty when none matches.
-    virtual std::vector<TFieldValue> Lookup(const std::string& keyFields,
-                                            const std::vector<TFieldValue>& keyValues,
+    virtual std::vector<TFieldValue> Lookup(const std::string& keyFields, const std::vector<TFieldValue>& keyValues,
                                             const std::string& resultFields);
 
     // BeginFetches for the life of the object, EndFetches after. A short walk
@@ -323,8 +322,7 @@ private:
     class BufferOverride {
     public:
         BufferOverride(TDataSet& dataSet, TRecordBuffer buffer, bool calculating)
-            : m_dataSet(dataSet), m_buffer(dataSet.m_overrideBuffer),
-              m_calculating(dataSet.m_calculating) {
+            : m_dataSet(dataSet), m_buffer(dataSet.m_overrideBuffer), m_calculating(dataSet.m_calculating) {
             dataSet.m_overrideBuffer = buffer;
             dataSet.m_calculating = calculating;
         }
@@ -399,7 +397,7 @@ private:
     std::size_t m_calcFieldsSize = 0;
 
     std::vector<std::unique_ptr<uint8_t[]>> m_buffers;  // BufferCount + 1
-    std::size_t m_recordBufferSize = 0;  // the descendant's part
+    std::size_t m_recordBufferSize = 0;                 // the descendant's part
     int m_bufferCount = 0;
     int m_recordCount = 0;
     int m_activeRecord = 0;

@@ -1,12 +1,11 @@
 // TDataSet: the ring of record buffers around the current record, and the
 // moves that fill it (First, Last, MoveBy, Resync).
-#include "dataset/dataset.h"
-
 #include <algorithm>
 #include <cstring>
 
 #include "dataset/data_link.h"
 #include "dataset/data_source.h"
+#include "dataset/dataset.h"
 #include "dataset/dataset_errors.h"
 
 namespace hollin {
@@ -17,8 +16,7 @@ TRecordBuffer TDataSet::ActiveBuffer() const {
 }
 
 bool TDataSet::IsRingBuffer(const uint8_t* buffer) const {
-    return std::any_of(m_buffers.begin(), m_buffers.end(),
-                       [buffer](const auto& b) { return b.get() == buffer; });
+    return std::any_of(m_buffers.begin(), m_buffers.end(), [buffer](const auto& b) { return b.get() == buffer; });
 }
 
 void TDataSet::SetBufListSize(int size) {
@@ -91,8 +89,7 @@ void TDataSet::SetBufferCount(int value) {
         std::rotate(m_buffers.begin(), m_buffers.begin() + start, m_buffers.end());
         const int kept = std::min(m_recordCount - start, value);
         m_activeRecord -= start;
-        m_currentRecord =
-            m_currentRecord >= start && m_currentRecord < start + kept ? m_currentRecord - start : -1;
+        m_currentRecord = m_currentRecord >= start && m_currentRecord < start + kept ? m_currentRecord - start : -1;
         m_recordCount = kept;
         adjustFirstRecords(-start);
     }
@@ -140,13 +137,11 @@ bool TDataSet::GetNextRecord() {
     if (m_recordCount > 0) {
         SetCurrentRecord(m_recordCount - 1);
         // The cursor stands on the record an unposted insert sits before.
-        if (m_state == dsInsert && m_currentRecord == m_activeRecord &&
-            GetBookmarkFlag(ActiveBuffer()) == bfCurrent) {
+        if (m_state == dsInsert && m_currentRecord == m_activeRecord && GetBookmarkFlag(ActiveBuffer()) == bfCurrent) {
             mode = gmCurrent;
         }
     }
-    const bool ok =
-        FetchRecord(m_buffers[static_cast<std::size_t>(m_recordCount)].get(), mode, true) == grOK;
+    const bool ok = FetchRecord(m_buffers[static_cast<std::size_t>(m_recordCount)].get(), mode, true) == grOK;
     if (!ok) {
         CursorPosChanged();
         return false;
@@ -166,9 +161,7 @@ bool TDataSet::GetNextRecord() {
 
 bool TDataSet::GetPriorRecord() {
     if (m_recordCount > 0) SetCurrentRecord(0);
-    const bool ok =
-        FetchRecord(m_buffers[static_cast<std::size_t>(m_recordCount)].get(), gmPrior, true) ==
-        grOK;
+    const bool ok = FetchRecord(m_buffers[static_cast<std::size_t>(m_recordCount)].get(), gmPrior, true) == grOK;
     if (!ok) {
         CursorPosChanged();
         return false;
@@ -284,8 +277,7 @@ void TDataSet::Resync(TResyncMode mode) {
     if ((mode & rmExact) != 0) {
         CursorPosChanged();
         if (FetchRecord(scratch, gmCurrent, true) != grOK) DatabaseError(text::RecordNotFound);
-    } else if (FetchRecord(scratch, gmCurrent, false) != grOK &&
-               FetchRecord(scratch, gmNext, false) != grOK &&
+    } else if (FetchRecord(scratch, gmCurrent, false) != grOK && FetchRecord(scratch, gmNext, false) != grOK &&
                FetchRecord(scratch, gmPrior, false) != grOK) {
         ClearBuffers();
         DataEvent(deDataSetChange);

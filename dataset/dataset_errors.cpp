@@ -8,8 +8,7 @@ std::string FormatText(std::string_view pattern, std::initializer_list<std::stri
     out.reserve(pattern.size() + 32);
     auto next = args.begin();
     for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 's' &&
-            next != args.end()) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 's' && next != args.end()) {
             out.append(*next++);
             ++i;
         } else {

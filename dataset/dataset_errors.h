@@ -35,8 +35,7 @@ inline constexpr const char* RecordNotFound = "Record not found";
 inline constexpr const char* DuplicateFieldName = "Duplicate field name '%s'";
 inline constexpr const char* FieldTypeMismatch = "Type mismatch for field '%s'";
 inline constexpr const char* FieldAccessError = "Cannot access field '%s' as type %s";
-inline constexpr const char* FieldRangeError =
-    "%s is not a valid value for field '%s'. The allowed range is %s to %s";
+inline constexpr const char* FieldRangeError = "%s is not a valid value for field '%s'. The allowed range is %s to %s";
 inline constexpr const char* FieldWithoutDataSet = "Field '%s' has no dataset";
 inline constexpr const char* KeyValueCount = "Wrong number of key values";
 inline constexpr const char* RecordIndexError = "Record index out of range";
@@ -54,10 +53,8 @@ std::string FormatText(std::string_view pattern, std::initializer_list<std::stri
 // Throws EDatabaseError with the text.
 [[noreturn]] void DatabaseError(const std::string& message);
 // Throws EDatabaseError with FormatText(pattern, args).
-[[noreturn]] void DatabaseErrorFmt(std::string_view pattern,
-                                   std::initializer_list<std::string_view> args);
+[[noreturn]] void DatabaseErrorFmt(std::string_view pattern, std::initializer_list<std::string_view> args);
 // Throws EConvertError with FormatText(pattern, args).
-[[noreturn]] void ConvertErrorFmt(std::string_view pattern,
-                                  std::initializer_list<std::string_view> args);
+[[noreturn]] void ConvertErrorFmt(std::string_view pattern, std::initializer_list<std::string_view> args);
 
 }  // namespace hollin

@@ -1,9 +1,8 @@
 // TDataSet: Locate and Lookup by scanning the cursor's records.
-#include "dataset/dataset.h"
-
 #include <charconv>
 
 #include "base/text.h"
+#include "dataset/dataset.h"
 #include "dataset/dataset_errors.h"
 
 namespace hollin {
@@ -22,8 +21,7 @@ std::string ValueText(const TFieldValue& value) {
 }
 
 bool IsTextField(const TField& field) {
-    return field.DataType() == ftString || field.DataType() == ftMemo ||
-           field.DataType() == ftFmtMemo;
+    return field.DataType() == ftString || field.DataType() == ftMemo || field.DataType() == ftFmtMemo;
 }
 
 // Whether the field's value in the record being looked at equals the key.
@@ -41,16 +39,15 @@ bool Matches(const TField& field, const TFieldValue& key, TLocateOptions options
         return value == wanted;
     }
     if (const auto* b = std::get_if<bool>(&key)) return field.AsBoolean() == *b;
-    const double wanted = std::holds_alternative<int64_t>(key)
-                              ? static_cast<double>(std::get<int64_t>(key))
-                              : std::get<double>(key);
+    const double wanted =
+        std::holds_alternative<int64_t>(key) ? static_cast<double>(std::get<int64_t>(key)) : std::get<double>(key);
     return field.AsFloat() == wanted;
 }
 
 }  // namespace
 
-bool TDataSet::ScanForRecord(const std::vector<TField*>& fields,
-                             const std::vector<TFieldValue>& values, TLocateOptions options) {
+bool TDataSet::ScanForRecord(const std::vector<TField*>& fields, const std::vector<TFieldValue>& values,
+                             TLocateOptions options) {
     if (fields.size() != values.size()) DatabaseError(text::KeyValueCount);
     TRecordBuffer scratch = m_buffers[static_cast<std::size_t>(m_recordCount)].get();
     CursorPosChanged();
@@ -66,8 +63,7 @@ bool TDataSet::ScanForRecord(const std::vector<TField*>& fields,
     return false;
 }
 
-bool TDataSet::Locate(const std::string& keyFields, const std::vector<TFieldValue>& keyValues,
-                      TLocateOptions options) {
+bool TDataSet::Locate(const std::string& keyFields, const std::vector<TFieldValue>& keyValues, TLocateOptions options) {
     CheckBrowseMode();
     const std::vector<TField*> fields = GetFieldList(keyFields);
     DoBeforeScroll();
@@ -77,8 +73,7 @@ bool TDataSet::Locate(const std::string& keyFields, const std::vector<TFieldValu
     return true;
 }
 
-std::vector<TFieldValue> TDataSet::Lookup(const std::string& keyFields,
-                                          const std::vector<TFieldValue>& keyValues,
+std::vector<TFieldValue> TDataSet::Lookup(const std::string& keyFields, const std::vector<TFieldValue>& keyValues,
                                           const std::string& resultFields) {
     CheckBrowseMode();
     const std::vector<TField*> fields = GetFieldList(keyFields);

@@ -30,8 +30,7 @@ const char* FieldTypeName(TFieldType type) {
 }
 
 bool IsBlobType(TFieldType type) {
-    return type == ftBlob || type == ftMemo || type == ftGraphic || type == ftFmtMemo ||
-           type == ftTypedBinary;
+    return type == ftBlob || type == ftMemo || type == ftGraphic || type == ftFmtMemo || type == ftTypedBinary;
 }
 
 std::size_t FixedDataSize(TFieldType type) {

@@ -73,8 +73,7 @@ std::atomic<double> g_fixedClock{std::numeric_limits<double>::quiet_NaN()};
 bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
 bool IsValidDate(int year, int month, int day) {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-           day <= DaysInMonth(year, month);
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
 }
 
 bool TryEncodeDate(int year, int month, int day, int32_t& dayNumber) {
@@ -92,9 +91,7 @@ int32_t EncodeDate(int year, int month, int day) {
     return result;
 }
 
-TDateParts DecodeDate(int32_t dayNumber) {
-    return CivilFromDays(static_cast<int64_t>(dayNumber) - kUnixEpochDay);
-}
+TDateParts DecodeDate(int32_t dayNumber) { return CivilFromDays(static_cast<int64_t>(dayNumber) - kUnixEpochDay); }
 
 std::string FormatDate(int32_t dayNumber) {
     const TDateParts p = DecodeDate(dayNumber);
@@ -106,8 +103,8 @@ std::string FormatDate(int32_t dayNumber) {
 bool TryParseDate(std::string_view text, int32_t& dayNumber) {
     std::string_view s = Trim(text, kSpacesAndTabs);
     int month = 0, day = 0, year = 0;
-    if (!TakeNumber(s, 1, 2, month) || !TakeChar(s, '/') || !TakeNumber(s, 1, 2, day) ||
-        !TakeChar(s, '/') || !TakeNumber(s, 4, 4, year) || !s.empty()) {
+    if (!TakeNumber(s, 1, 2, month) || !TakeChar(s, '/') || !TakeNumber(s, 1, 2, day) || !TakeChar(s, '/') ||
+        !TakeNumber(s, 4, 4, year) || !s.empty()) {
         return false;
     }
     return TryEncodeDate(year, month, day, dayNumber);
@@ -117,8 +114,7 @@ std::string FormatTime(int32_t msOfDay) {
     if (msOfDay < 0 || msOfDay >= kMsPerDay) msOfDay = 0;
     const int seconds = msOfDay / 1000;
     char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
-                  seconds % 60);
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
     return text;
 }
 
@@ -186,8 +182,7 @@ TDateTime Now() {
     int32_t day = 0;
     TryEncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, day);
     const int32_t msOfDay =
-        ((local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59)) * 1000 +
-        clock.milliseconds;
+        ((local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59)) * 1000 + clock.milliseconds;
     return MakeDateTime(day, msOfDay);
 }
 

@@ -18,8 +18,8 @@ using TDateTime = double;
 
 constexpr int32_t kMsPerDay = 86400000;
 constexpr int32_t kDay18991230 = 693594;
-constexpr int32_t kMinDay = 1;         // 01/01/0001
-constexpr int32_t kMaxDay = 3652059;   // 12/31/9999
+constexpr int32_t kMinDay = 1;        // 01/01/0001
+constexpr int32_t kMaxDay = 3652059;  // 12/31/9999
 
 struct TDateParts {
     int year = 0;

@@ -16,8 +16,7 @@ namespace {
 
 std::string FormatFloat(double value) {
     char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value,
-                                      std::chars_format::general, 15);
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
     return std::string(text, result.ptr);
 }
 
@@ -32,8 +31,7 @@ bool ParseFloat(std::string_view s, double& value) {
     s = Trim(s, kSpaces);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
-    return !s.empty() && result.ec == std::errc() && result.ptr == s.data() + s.size() &&
-           std::isfinite(value);
+    return !s.empty() && result.ec == std::errc() && result.ptr == s.data() + s.size() && std::isfinite(value);
 }
 
 bool ParseBoolean(std::string_view s, bool& value) {
@@ -73,8 +71,7 @@ void Store(uint8_t* bytes, T value) {
 }  // namespace
 
 TField::TField(std::string fieldName, TFieldType dataType, int size, TFieldKind kind)
-    : m_fieldName(std::move(fieldName)), m_dataType(dataType), m_size(size < 0 ? 0 : size),
-      m_kind(kind) {}
+    : m_fieldName(std::move(fieldName)), m_dataType(dataType), m_size(size < 0 ? 0 : size), m_kind(kind) {}
 
 std::size_t TField::DataSize() const {
     switch (m_dataType) {
@@ -90,9 +87,7 @@ TDataSet& TField::CheckDataSet() const {
     return *m_dataSet;
 }
 
-bool TField::GetData(void* buffer) const {
-    return m_dataSet != nullptr && m_dataSet->ReadFieldData(*this, buffer);
-}
+bool TField::GetData(void* buffer) const { return m_dataSet != nullptr && m_dataSet->ReadFieldData(*this, buffer); }
 
 void TField::SetData(const void* buffer) { CheckDataSet().WriteFieldData(*this, buffer); }
 
@@ -150,8 +145,7 @@ void TField::AccessError(const char* typeName) const {
     DatabaseErrorFmt(text::FieldAccessError, {m_fieldName, typeName});
 }
 
-void TField::RangeError(const std::string& value, const std::string& min,
-                        const std::string& max) const {
+void TField::RangeError(const std::string& value, const std::string& min, const std::string& max) const {
     DatabaseErrorFmt(text::FieldRangeError, {value, m_fieldName, min, max});
 }
 

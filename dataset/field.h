@@ -134,8 +134,7 @@ private:
     void WriteInteger(int64_t value);
     void WriteBlob(const void* data, std::size_t size);
     [[noreturn]] void AccessError(const char* typeName) const;
-    [[noreturn]] void RangeError(const std::string& value, const std::string& min,
-                                 const std::string& max) const;
+    [[noreturn]] void RangeError(const std::string& value, const std::string& min, const std::string& max) const;
 
     std::string m_fieldName;
     TFieldType m_dataType;

@@ -12,8 +12,7 @@ void TFieldDataLink::SetFieldName(const std::string& name) {
 }
 
 bool TFieldDataLink::CanModify() const {
-    return !ReadOnly() && m_field != nullptr && !m_field->ReadOnly() && DataSet() != nullptr &&
-           DataSet()->CanModify();
+    return !ReadOnly() && m_field != nullptr && !m_field->ReadOnly() && DataSet() != nullptr && DataSet()->CanModify();
 }
 
 void TFieldDataLink::Reset() { RecordChanged(nullptr); }

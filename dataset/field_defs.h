@@ -14,8 +14,7 @@ namespace hollin {
 class TFieldDef {
 public:
     TFieldDef(std::string name, TFieldType dataType, int size, bool required, int fieldNo)
-        : m_name(std::move(name)), m_dataType(dataType), m_size(size), m_required(required),
-          m_fieldNo(fieldNo) {}
+        : m_name(std::move(name)), m_dataType(dataType), m_size(size), m_required(required), m_fieldNo(fieldNo) {}
 
     const std::string& Name() const { return m_name; }
     TFieldType DataType() const { return m_dataType; }
@@ -43,8 +42,7 @@ class TFieldDefs {
 public:
     // Appends a definition with the next field number; a name already present
     // (ignoring letter case) raises "Duplicate field name '%s'".
-    TFieldDef& Add(const std::string& name, TFieldType dataType, int size = 0,
-                   bool required = false);
+    TFieldDef& Add(const std::string& name, TFieldType dataType, int size = 0, bool required = false);
     void Clear() { m_items.clear(); }
     int Count() const { return static_cast<int>(m_items.size()); }
     // "Field index out of range" outside 0..Count()-1.

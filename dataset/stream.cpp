@@ -23,8 +23,7 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
     std::vector<uint8_t> chunk(64 * 1024);
     int64_t copied = 0;
     while (copied < count) {
-        const auto n = static_cast<std::size_t>(
-            std::min<int64_t>(count - copied, static_cast<int64_t>(chunk.size())));
+        const auto n = static_cast<std::size_t>(std::min<int64_t>(count - copied, static_cast<int64_t>(chunk.size())));
         source.ReadBuffer(chunk.data(), n);
         WriteBuffer(chunk.data(), n);
         copied += static_cast<int64_t>(n);
@@ -42,8 +41,7 @@ std::vector<uint8_t> TStream::ReadRest() {
 std::size_t TMemoryStream::Read(void* buffer, std::size_t count) {
     const auto size = static_cast<int64_t>(m_bytes.size());
     if (m_position >= size) return 0;
-    const auto n = static_cast<std::size_t>(std::min<int64_t>(size - m_position,
-                                                              static_cast<int64_t>(count)));
+    const auto n = static_cast<std::size_t>(std::min<int64_t>(size - m_position, static_cast<int64_t>(count)));
     std::memcpy(buffer, m_bytes.data() + m_position, n);
     m_position += static_cast<int64_t>(n);
     return n;

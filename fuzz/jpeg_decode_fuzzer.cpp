@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "dataset/file_stream.h"
 #include "photo/exif_orientation.h"
 #include "photo/jpeg_stream_decompressor.h"
 #include "photo/photo_errors.h"
-#include "dataset/file_stream.h"
 
 namespace {
 
@@ -18,8 +18,7 @@ using hollin::TJPEGFileDecompressor;
 using hollin::TScreenKind;
 
 // Small limits keep each run fast; the limits themselves are unit-tested.
-TJPEGFileDecompressor& Decoder(TScreenKind screen)
-{
+TJPEGFileDecompressor& Decoder(TScreenKind screen) {
     static TJPEGFileDecompressor decoders[3];
     static bool prepared = false;
     if (!prepared) {
@@ -36,20 +35,17 @@ TJPEGFileDecompressor& Decoder(TScreenKind screen)
     return decoders[static_cast<int>(screen)];
 }
 
-void Decode(TJPEGFileDecompressor& decoder, const std::uint8_t* data, std::size_t size)
-{
+void Decode(TJPEGFileDecompressor& decoder, const std::uint8_t* data, std::size_t size) {
     hollin::TMemoryStream stream(std::vector<std::uint8_t>(data, data + size));
     try {
         decoder.DecompressBitmap(stream);
     } catch (const hollin::EJPEGError&) {
-    } catch (const hollin::EOutOfMemory&) {
-    }
+    } catch (const hollin::EOutOfMemory&) {}
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const int orientation = static_cast<int>(hollin::ReadExifOrientation(data, size));
     if (orientation < 1 || orientation > 8) __builtin_trap();
     Decode(Decoder(TScreenKind::skTrueColour), data, size);

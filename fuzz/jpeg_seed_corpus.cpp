@@ -24,8 +24,7 @@ struct Seed {
     bool truncate;
 };
 
-std::vector<unsigned char> Make(const Seed& seed)
-{
+std::vector<unsigned char> Make(const Seed& seed) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -55,11 +54,13 @@ std::vector<unsigned char> Make(const Seed& seed)
     if (seed.markers) {
         const std::string comment = "family photo";
         // An Exif block holding one Orientation entry (6: turn right), big-endian.
-        const unsigned char exifBytes[] = {'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1,
-                                           0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0, 0, 0, 0, 0};
+        const unsigned char exifBytes[] = {'E',  'x',  'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1,
+                                           0x01, 0x12, 0,   3,   0, 0, 0,   1,   0, 6,  0, 0, 0, 0, 0, 0};
         const std::string exif(reinterpret_cast<const char*>(exifBytes), sizeof exifBytes);
-        jpeg_write_marker(&info, JPEG_COM, reinterpret_cast<const JOCTET*>(comment.data()), static_cast<unsigned>(comment.size()));
-        jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.data()), static_cast<unsigned>(exif.size()));
+        jpeg_write_marker(&info, JPEG_COM, reinterpret_cast<const JOCTET*>(comment.data()),
+                          static_cast<unsigned>(comment.size()));
+        jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.data()),
+                          static_cast<unsigned>(exif.size()));
         jpeg_write_marker(&info, JPEG_APP0 + 15, reinterpret_cast<const JOCTET*>("x"), 1);
     }
     std::vector<JSAMPLE> row(static_cast<std::size_t>(seed.width * components));
@@ -67,7 +68,8 @@ std::vector<unsigned char> Make(const Seed& seed)
         const int y = static_cast<int>(info.next_scanline);
         for (int x = 0; x < seed.width; ++x) {
             for (int c = 0; c < components; ++c) {
-                row[static_cast<std::size_t>(x * components + c)] = static_cast<JSAMPLE>((x * 7 + y * 5 + c * 60) % 256);
+                row[static_cast<std::size_t>(x * components + c)] =
+                    static_cast<JSAMPLE>((x * 7 + y * 5 + c * 60) % 256);
             }
         }
         JSAMPROW rows[1] = {row.data()};
@@ -85,8 +87,7 @@ std::vector<unsigned char> Make(const Seed& seed)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
@@ -108,7 +109,8 @@ int main(int argc, char** argv)
         const std::vector<unsigned char> jpeg = Make(seed);
         const std::string path = std::string(argv[1]) + "/" + seed.name + ".jpg";
         std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (file == nullptr || std::fwrite(jpeg.data(), 1, jpeg.size(), file) != jpeg.size() || std::fclose(file) != 0) {
+        if (file == nullptr || std::fwrite(jpeg.data(), 1, jpeg.size(), file) != jpeg.size() ||
+            std::fclose(file) != 0) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }

@@ -9,14 +9,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "csv/csv_writer.h"
+#include "cursor/larch_query.h"
+#include "cursor/larch_table.h"
 #include "dataset/dataset_errors.h"
 #include "dataset/stream.h"
 #include "engine/files/engine_error.h"
-#include "cursor/larch_query.h"
-#include "cursor/larch_table.h"
 #include "engine/tables/table_repair.h"
 #include "engine/tables/table_verify.h"
-#include "csv/csv_writer.h"
 
 namespace larch::fuzz {
 namespace {
@@ -45,8 +45,7 @@ bool Refusable(Action action) {
     } catch (const hollin::EDatabaseError&) {
     } catch (const hollin::EConvertError&) {
     } catch (const hollin::EAbort&) {
-    } catch (const hollin::EStreamError&) {
-    }
+    } catch (const hollin::EStreamError&) {}
     return false;
 }
 

@@ -35,8 +35,13 @@ int main(int argc, char** argv) {
         "SELECT * FROM T INTO MEMORY R",
     };
     const std::vector<std::string> filters = {
-        "Name = 'Ann'", "Age > 10 and Age < 40", "Name = 'B*'", "not (Ok = True) or Score >= 2.5",
-        "Born > '01/01/1990'", "Seen < '03/14/2001 13:00:00'", "Amount = 0 or Small < 0",
+        "Name = 'Ann'",
+        "Age > 10 and Age < 40",
+        "Name = 'B*'",
+        "not (Ok = True) or Score >= 2.5",
+        "Born > '01/01/1990'",
+        "Seen < '03/14/2001 13:00:00'",
+        "Amount = 0 or Small < 0",
     };
     for (std::size_t i = 0; i < statements.size(); ++i) {
         Write(std::string(argv[1]) + "/seed" + std::to_string(i) + ".sql", statements[i]);

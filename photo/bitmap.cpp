@@ -4,19 +4,17 @@
 #include <QBuffer>
 #include <QByteArray>
 
-#include "photo/photo_errors.h"
 #include "dataset/file_stream.h"
+#include "photo/photo_errors.h"
 
 namespace hollin {
 
-void TBitmap::SetImage(QImage image)
-{
+void TBitmap::SetImage(QImage image) {
     m_image = std::move(image);
     Changed();
 }
 
-void TBitmap::LoadFromStream(TStream& stream)
-{
+void TBitmap::LoadFromStream(TStream& stream) {
     const std::vector<std::uint8_t> bytes = stream.ReadRest();
     QImage image;
     if (bytes.empty() || !image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "BMP")) {
@@ -25,8 +23,7 @@ void TBitmap::LoadFromStream(TStream& stream)
     SetImage(std::move(image));
 }
 
-void TBitmap::SaveToStream(TStream& stream)
-{
+void TBitmap::SaveToStream(TStream& stream) {
     if (m_image.isNull()) {
         return;
     }

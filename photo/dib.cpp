@@ -10,15 +10,13 @@ namespace hollin {
 
 namespace {
 
-std::vector<QRgb> TableOf(const QImage& image)
-{
+std::vector<QRgb> TableOf(const QImage& image) {
     const QList<QRgb> table = image.colorTable();
     return std::vector<QRgb>(table.begin(), table.end());
 }
 
 // Allocates the DIB's pixel buffer in one piece.
-void AllocateBits(TDIB& dib)
-{
+void AllocateBits(TDIB& dib) {
     try {
         dib.Bits.assign(dib.RowBytes() * static_cast<std::size_t>(dib.Height), 0);
     } catch (const std::bad_alloc&) {
@@ -26,8 +24,7 @@ void AllocateBits(TDIB& dib)
     }
 }
 
-QImage MakeImage(int width, int height, QImage::Format format)
-{
+QImage MakeImage(int width, int height, QImage::Format format) {
     QImage image(width, height, format);
     if (image.isNull()) {
         throw EOutOfMemory();
@@ -37,8 +34,7 @@ QImage MakeImage(int width, int height, QImage::Format format)
 
 }  // namespace
 
-std::size_t TDIB::RowBytes(int width, int bitCount)
-{
+std::size_t TDIB::RowBytes(int width, int bitCount) {
     if (width <= 0 || bitCount <= 0) {
         return 0;
     }
@@ -46,8 +42,7 @@ std::size_t TDIB::RowBytes(int width, int bitCount)
     return (bits + 31) / 32 * 4;
 }
 
-TDIB DIBFromImage(const QImage& image)
-{
+TDIB DIBFromImage(const QImage& image) {
     if (image.isNull()) {
         throw EInvalidGraphic("Cannot obtain a Device Independent Bitmap");
     }
@@ -56,29 +51,29 @@ TDIB DIBFromImage(const QImage& image)
     dib.Height = image.height();
     QImage source = image;
     switch (image.format()) {
-    case QImage::Format_Indexed8:
-        dib.BitCount = 8;
-        dib.ColourTable = TableOf(image);
-        break;
-    case QImage::Format_Grayscale8:
-        dib.BitCount = 8;
-        for (int level = 0; level < 256; ++level) {
-            dib.ColourTable.push_back(qRgb(level, level, level));
-        }
-        break;
-    case QImage::Format_Mono:
-        dib.BitCount = 1;
-        dib.ColourTable = TableOf(image);
-        break;
-    case QImage::Format_MonoLSB:
-        dib.BitCount = 1;
-        source = image.convertToFormat(QImage::Format_Mono);
-        dib.ColourTable = TableOf(source);
-        break;
-    default:
-        dib.BitCount = 24;
-        source = image.convertToFormat(QImage::Format_RGB888);
-        break;
+        case QImage::Format_Indexed8:
+            dib.BitCount = 8;
+            dib.ColourTable = TableOf(image);
+            break;
+        case QImage::Format_Grayscale8:
+            dib.BitCount = 8;
+            for (int level = 0; level < 256; ++level) {
+                dib.ColourTable.push_back(qRgb(level, level, level));
+            }
+            break;
+        case QImage::Format_Mono:
+            dib.BitCount = 1;
+            dib.ColourTable = TableOf(image);
+            break;
+        case QImage::Format_MonoLSB:
+            dib.BitCount = 1;
+            source = image.convertToFormat(QImage::Format_Mono);
+            dib.ColourTable = TableOf(source);
+            break;
+        default:
+            dib.BitCount = 24;
+            source = image.convertToFormat(QImage::Format_RGB888);
+            break;
     }
     if (source.isNull()) {
         throw EOutOfMemory();
@@ -102,8 +97,7 @@ TDIB DIBFromImage(const QImage& image)
     return dib;
 }
 
-QImage ImageFromDIB(const TDIB& dib)
-{
+QImage ImageFromDIB(const TDIB& dib) {
     const bool knownDepth = dib.BitCount == 1 || dib.BitCount == 4 || dib.BitCount == 8 || dib.BitCount == 24;
     if (!knownDepth || dib.Width <= 0 || dib.Height <= 0 ||
         dib.Bits.size() / static_cast<std::size_t>(dib.Height) < dib.RowBytes()) {
@@ -123,25 +117,21 @@ QImage ImageFromDIB(const TDIB& dib)
         const std::uint8_t* from = dib.Row(dib.Height - 1 - y);
         std::uint8_t* to = image.scanLine(y);
         switch (dib.BitCount) {
-        case 24:
-            for (int x = 0; x < dib.Width; ++x) {
-                to[3 * x] = from[3 * x + 2];
-                to[3 * x + 1] = from[3 * x + 1];
-                to[3 * x + 2] = from[3 * x];
-            }
-            break;
-        case 8:
-            std::memcpy(to, from, static_cast<std::size_t>(dib.Width));
-            break;
-        case 4:
-            for (int x = 0; x < dib.Width; ++x) {
-                const std::uint8_t pair = from[x / 2];
-                to[x] = (x % 2 == 0) ? (pair >> 4) : (pair & 0x0F);
-            }
-            break;
-        default:
-            std::memcpy(to, from, (static_cast<std::size_t>(dib.Width) + 7) / 8);
-            break;
+            case 24:
+                for (int x = 0; x < dib.Width; ++x) {
+                    to[3 * x] = from[3 * x + 2];
+                    to[3 * x + 1] = from[3 * x + 1];
+                    to[3 * x + 2] = from[3 * x];
+                }
+                break;
+            case 8: std::memcpy(to, from, static_cast<std::size_t>(dib.Width)); break;
+            case 4:
+                for (int x = 0; x < dib.Width; ++x) {
+                    const std::uint8_t pair = from[x / 2];
+                    to[x] = (x % 2 == 0) ? (pair >> 4) : (pair & 0x0F);
+                }
+                break;
+            default: std::memcpy(to, from, (static_cast<std::size_t>(dib.Width) + 7) / 8); break;
         }
     }
     return image;

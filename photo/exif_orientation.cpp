@@ -26,7 +26,8 @@ public:
     bool Has(std::size_t offset, std::size_t count) const { return offset <= m_size && count <= m_size - offset; }
     std::uint16_t U16(std::size_t offset) const {
         const std::uint8_t* p = m_data + offset;
-        return m_bigEndian ? static_cast<std::uint16_t>(p[0] << 8 | p[1]) : static_cast<std::uint16_t>(p[1] << 8 | p[0]);
+        return m_bigEndian ? static_cast<std::uint16_t>(p[0] << 8 | p[1])
+                           : static_cast<std::uint16_t>(p[1] << 8 | p[0]);
     }
     std::uint32_t U32(std::size_t offset) const {
         const std::uint32_t high = U16(offset + (m_bigEndian ? 0 : 2));
@@ -80,7 +81,7 @@ TExifOrientation ReadExifOrientation(const std::uint8_t* data, std::size_t size)
             ++pos;
             continue;
         }
-        if (marker == kSos || marker == kEoi) break;  // the header markers are over
+        if (marker == kSos || marker == kEoi) break;                 // the header markers are over
         if (marker == 0x01 || (marker >= 0xD0 && marker <= kSoi)) {  // markers without a length
             pos += 2;
             continue;

@@ -8,14 +8,12 @@
 
 namespace hollin {
 
-void TGraphic::LoadFromFile(const std::string& path)
-{
+void TGraphic::LoadFromFile(const std::string& path) {
     TFileStream file(path, TFileMode::fmOpenRead);
     LoadFromStream(file);
 }
 
-void TGraphic::SaveToFile(const std::string& path)
-{
+void TGraphic::SaveToFile(const std::string& path) {
     std::optional<TFileStream> file;
     file.emplace(path, TFileMode::fmCreate);
     try {
@@ -27,15 +25,13 @@ void TGraphic::SaveToFile(const std::string& path)
     }
 }
 
-void TGraphic::Progress(TProgressStage stage, int percentDone, const std::string& message)
-{
+void TGraphic::Progress(TProgressStage stage, int percentDone, const std::string& message) {
     if (OnProgress) {
         OnProgress(*this, stage, percentDone, message);
     }
 }
 
-void TGraphic::Changed()
-{
+void TGraphic::Changed() {
     if (OnChange) {
         OnChange(*this);
     }

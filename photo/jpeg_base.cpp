@@ -15,15 +15,11 @@ namespace hollin {
 
 namespace {
 
-TJPEGBase& Owner(j_common_ptr codec)
-{
-    return *static_cast<TJPEGBase*>(codec->client_data);
-}
+TJPEGBase& Owner(j_common_ptr codec) { return *static_cast<TJPEGBase*>(codec->client_data); }
 
 }  // namespace
 
-TJPEGBase::TJPEGBase(QObject* owner) : QObject(owner)
-{
+TJPEGBase::TJPEGBase(QObject* owner) : QObject(owner) {
     jpeg_std_error(&m_errorManager);
     m_errorManager.error_exit = &TJPEGBase::ErrorExitThunk;
     m_errorManager.emit_message = &TJPEGBase::EmitMessageThunk;
@@ -32,8 +28,7 @@ TJPEGBase::TJPEGBase(QObject* owner) : QObject(owner)
 
 TJPEGBase::~TJPEGBase() = default;
 
-void TJPEGBase::CreateCodec(TStep create)
-{
+void TJPEGBase::CreateCodec(TStep create) {
     j_common_ptr codec = Codec();
     // The library's create call keeps err and client_data but clears the rest,
     // so the progress monitor is connected after it.
@@ -48,8 +43,7 @@ void TJPEGBase::CreateCodec(TStep create)
     codec->progress = &m_progress;
 }
 
-void TJPEGBase::Abort()
-{
+void TJPEGBase::Abort() {
     if (m_running) {
         m_abortRequested = true;
         return;
@@ -57,15 +51,13 @@ void TJPEGBase::Abort()
     jpeg_abort(Codec());
 }
 
-void TJPEGBase::ErrorExit()
-{
+void TJPEGBase::ErrorExit() {
     m_failureCode = m_errorManager.msg_code;
     (*m_errorManager.format_message)(Codec(), m_failureText);
     JumpOut();
 }
 
-void TJPEGBase::EmitMessage(int level)
-{
+void TJPEGBase::EmitMessage(int level) {
     bool show = false;
     if (level < 0) {
         // The first warning of a run stands for the rest: a corrupt file
@@ -83,8 +75,7 @@ void TJPEGBase::EmitMessage(int level)
     Protected([this, &text] { ShowMessage(text); });
 }
 
-void TJPEGBase::ProgressMonitor()
-{
+void TJPEGBase::ProgressMonitor() {
     const jpeg_progress_mgr& p = m_progress;
     double percent = 0.0;
     if (p.total_passes > 0) {
@@ -99,21 +90,16 @@ void TJPEGBase::ProgressMonitor()
     });
 }
 
-void TJPEGBase::ResetAfterFailure()
-{
-    jpeg_abort(Codec());
-}
+void TJPEGBase::ResetAfterFailure() { jpeg_abort(Codec()); }
 
-void TJPEGBase::Guarded(TStep step)
-{
+void TJPEGBase::Guarded(TStep step) {
     if (!RunStep(step)) {
         ResetAfterFailure();
         ThrowFailure();
     }
 }
 
-bool TJPEGBase::RunStep(TStep step) noexcept
-{
+bool TJPEGBase::RunStep(TStep step) noexcept {
     m_pending = nullptr;
     m_failureCode = 0;
     m_stepActive = true;
@@ -126,8 +112,7 @@ bool TJPEGBase::RunStep(TStep step) noexcept
     return true;
 }
 
-void TJPEGBase::JumpOut() noexcept
-{
+void TJPEGBase::JumpOut() noexcept {
     if (!m_stepActive) {
         // A library failure outside any guarded call has nowhere to go.
         std::abort();
@@ -135,8 +120,7 @@ void TJPEGBase::JumpOut() noexcept
     std::longjmp(m_jump, 1);
 }
 
-void TJPEGBase::ThrowFailure()
-{
+void TJPEGBase::ThrowFailure() {
     if (m_pending) {
         std::exception_ptr pending = m_pending;
         m_pending = nullptr;
@@ -148,8 +132,7 @@ void TJPEGBase::ThrowFailure()
     throw EJPEGError(m_failureText);
 }
 
-TJPEGBase::TRunScope::TRunScope(TJPEGBase& codec) : m_codec(codec)
-{
+TJPEGBase::TRunScope::TRunScope(TJPEGBase& codec) : m_codec(codec) {
     if (codec.m_running) {
         throw EJPEGError("JPEG codec is already in use");
     }
@@ -158,32 +141,23 @@ TJPEGBase::TRunScope::TRunScope(TJPEGBase& codec) : m_codec(codec)
     codec.m_percentDone = 0;
 }
 
-TJPEGBase::TRunScope::~TRunScope()
-{
+TJPEGBase::TRunScope::~TRunScope() {
     m_codec.m_running = false;
     m_codec.m_abortRequested = false;
 }
 
-void TJPEGBase::ReportCompletion()
-{
+void TJPEGBase::ReportCompletion() {
     m_percentDone = 100;
     if (OnProgressReport) {
         OnProgressReport(*this);
     }
 }
 
-void TJPEGBase::ThrowUserInterrupt()
-{
-    throw EJPEGError("User Interrupt");
-}
+void TJPEGBase::ThrowUserInterrupt() { throw EJPEGError("User Interrupt"); }
 
-std::exception_ptr TJPEGBase::UserInterrupt()
-{
-    return std::make_exception_ptr(EJPEGError("User Interrupt"));
-}
+std::exception_ptr TJPEGBase::UserInterrupt() { return std::make_exception_ptr(EJPEGError("User Interrupt")); }
 
-std::string TJPEGBase::LibraryMessage(int code, int first, int second)
-{
+std::string TJPEGBase::LibraryMessage(int code, int first, int second) {
     const int savedCode = m_errorManager.msg_code;
     const auto savedParameters = m_errorManager.msg_parm;
     m_errorManager.msg_code = code;
@@ -196,8 +170,7 @@ std::string TJPEGBase::LibraryMessage(int code, int first, int second)
     return text;
 }
 
-void TJPEGBase::ShowMessage(const std::string& text)
-{
+void TJPEGBase::ShowMessage(const std::string& text) {
     if (OnWarning) {
         OnWarning(text);
     } else {
@@ -205,19 +178,10 @@ void TJPEGBase::ShowMessage(const std::string& text)
     }
 }
 
-void TJPEGBase::ErrorExitThunk(j_common_ptr codec)
-{
-    Owner(codec).ErrorExit();
-}
+void TJPEGBase::ErrorExitThunk(j_common_ptr codec) { Owner(codec).ErrorExit(); }
 
-void TJPEGBase::EmitMessageThunk(j_common_ptr codec, int level)
-{
-    Owner(codec).EmitMessage(level);
-}
+void TJPEGBase::EmitMessageThunk(j_common_ptr codec, int level) { Owner(codec).EmitMessage(level); }
 
-void TJPEGBase::ProgressThunk(j_common_ptr codec)
-{
-    Owner(codec).ProgressMonitor();
-}
+void TJPEGBase::ProgressThunk(j_common_ptr codec) { Owner(codec).ProgressMonitor(); }
 
 }  // namespace hollin

@@ -10,9 +10,9 @@
 #include <functional>
 #include <string>
 
-#include <QObject>
-
 #include <jpeglib.h>
+
+#include <QObject>
 
 namespace hollin {
 
@@ -99,8 +99,7 @@ protected:
     // Runs C++ work from inside a library callback. An exception it throws, or
     // an abort requested meanwhile, leaves the guarded step at once.
     template <class Work>
-    void Protected(Work&& work) noexcept
-    {
+    void Protected(Work&& work) noexcept {
         try {
             work();
         } catch (...) {

@@ -11,14 +11,12 @@ namespace hollin {
 
 namespace {
 
-std::unique_ptr<TJPEGStreamDecompressor>& OwnerlessDecompressor()
-{
+std::unique_ptr<TJPEGStreamDecompressor>& OwnerlessDecompressor() {
     static std::unique_ptr<TJPEGStreamDecompressor> codec;
     return codec;
 }
 
-std::unique_ptr<TJPEGStreamCompressor>& OwnerlessCompressor()
-{
+std::unique_ptr<TJPEGStreamCompressor>& OwnerlessCompressor() {
     static std::unique_ptr<TJPEGStreamCompressor> codec;
     return codec;
 }
@@ -29,8 +27,7 @@ std::unique_ptr<TJPEGStreamCompressor>& OwnerlessCompressor()
 class TProgressRelay {
 public:
     TProgressRelay(TJPEGBase& codec, std::function<void(int percent)> report)
-        : m_codec(codec), m_previous(codec.OnProgressReport)
-    {
+        : m_codec(codec), m_previous(codec.OnProgressReport) {
         codec.OnProgressReport = [report = std::move(report), previous = m_previous](TJPEGBase& sender) {
             report(sender.PercentDone());
             if (previous) {
@@ -47,16 +44,14 @@ private:
     TJPEGNotifyEvent m_previous;
 };
 
-bool IsJPEGExtension(const std::string& path)
-{
+bool IsJPEGExtension(const std::string& path) {
     const std::string extension = TPictureFormats::ExtensionOf(path);
     return extension == "jpg" || extension == "jpeg";
 }
 
 }  // namespace
 
-TJPEGStreamDecompressor& TJPEGBitmap::SharedDecompressor()
-{
+TJPEGStreamDecompressor& TJPEGBitmap::SharedDecompressor() {
     if (TJPEGStreamDecompressor* codec = TJPEGStreamDecompressor::DefaultDecompressor()) {
         return *codec;
     }
@@ -64,8 +59,7 @@ TJPEGStreamDecompressor& TJPEGBitmap::SharedDecompressor()
     return *OwnerlessDecompressor();
 }
 
-TJPEGStreamCompressor& TJPEGBitmap::SharedCompressor()
-{
+TJPEGStreamCompressor& TJPEGBitmap::SharedCompressor() {
     if (TJPEGStreamCompressor* codec = TJPEGStreamCompressor::DefaultCompressor()) {
         return *codec;
     }
@@ -73,42 +67,36 @@ TJPEGStreamCompressor& TJPEGBitmap::SharedCompressor()
     return *OwnerlessCompressor();
 }
 
-void TJPEGBitmap::FreeOwnerlessCodecs()
-{
+void TJPEGBitmap::FreeOwnerlessCodecs() {
     OwnerlessDecompressor().reset();
     OwnerlessCompressor().reset();
 }
 
-void TJPEGBitmap::LoadFromStream(TStream& stream)
-{
+void TJPEGBitmap::LoadFromStream(TStream& stream) {
     TJPEGStreamDecompressor& codec = SharedDecompressor();
     Progress(TProgressStage::psStarting, 0, "Opening JPEG Image");
     QImage image;
     {
-        TProgressRelay relay(codec, [this](int percent) {
-            Progress(TProgressStage::psRunning, percent, "Decompressing Image");
-        });
+        TProgressRelay relay(
+            codec, [this](int percent) { Progress(TProgressStage::psRunning, percent, "Decompressing Image"); });
         image = codec.DecompressBitmap(stream);
     }
     Progress(TProgressStage::psEnding, 100, "Decompression completed");
     SetImage(std::move(image));
 }
 
-void TJPEGBitmap::SaveToStream(TStream& stream)
-{
+void TJPEGBitmap::SaveToStream(TStream& stream) {
     TJPEGStreamCompressor& codec = SharedCompressor();
     Progress(TProgressStage::psStarting, 0, "Compressing Image");
     {
-        TProgressRelay relay(codec, [this](int percent) {
-            Progress(TProgressStage::psRunning, percent, "Compressing Image");
-        });
+        TProgressRelay relay(
+            codec, [this](int percent) { Progress(TProgressStage::psRunning, percent, "Compressing Image"); });
         codec.CompressBitmap(Image(), stream);
     }
     Progress(TProgressStage::psEnding, 100, "Compression completed");
 }
 
-void TJPEGBitmap::SaveToFile(const std::string& path)
-{
+void TJPEGBitmap::SaveToFile(const std::string& path) {
     if (IsJPEGExtension(path)) {
         TGraphic::SaveToFile(path);
         return;
@@ -117,15 +105,11 @@ void TJPEGBitmap::SaveToFile(const std::string& path)
     plain.SaveToFile(path);
 }
 
-void TJPEGBitmap::Register(TPictureFormats& formats)
-{
+void TJPEGBitmap::Register(TPictureFormats& formats) {
     formats.Register<TJPEGBitmap>("jpg", "JPEG Image");
     formats.Register<TJPEGBitmap>("jpeg", "JPEG Image");
 }
 
-void TJPEGBitmap::Unregister(TPictureFormats& formats)
-{
-    formats.Unregister(typeid(TJPEGBitmap));
-}
+void TJPEGBitmap::Unregister(TPictureFormats& formats) { formats.Unregister(typeid(TJPEGBitmap)); }
 
 }  // namespace hollin

@@ -8,8 +8,7 @@
 
 namespace hollin {
 
-TJPEGCompressor::TJPEGCompressor(QObject* owner) : TJPEGBase(owner)
-{
+TJPEGCompressor::TJPEGCompressor(QObject* owner) : TJPEGBase(owner) {
     CreateCodec(&CreateStep);
     // The library's defaults, read back so that the properties start at them.
     m_inputGamma = m_info.input_gamma;
@@ -28,13 +27,9 @@ TJPEGCompressor::TJPEGCompressor(QObject* owner) : TJPEGBase(owner)
     m_info.dest = &m_destination;
 }
 
-TJPEGCompressor::~TJPEGCompressor()
-{
-    jpeg_destroy_compress(&m_info);
-}
+TJPEGCompressor::~TJPEGCompressor() { jpeg_destroy_compress(&m_info); }
 
-void TJPEGCompressor::WriteMarker(int marker, const std::string& data)
-{
+void TJPEGCompressor::WriteMarker(int marker, const std::string& data) {
     if (!m_inWriteMarkers) {
         throw EJPEGError("WriteMarker is only possible inside OnWriteMarkers");
     }
@@ -43,13 +38,11 @@ void TJPEGCompressor::WriteMarker(int marker, const std::string& data)
     Guarded(&WriteMarkerStep);
 }
 
-void TJPEGCompressor::Compress(const TDIB& dib)
-{
+void TJPEGCompressor::Compress(const TDIB& dib) {
     if (dib.BitCount != 4 && dib.BitCount != 8 && dib.BitCount != 24) {
         throw EJPEGError("Unable to compress at " + std::to_string(dib.BitCount) + " bit resolution");
     }
-    if (dib.Width <= 0 || dib.Height <= 0 ||
-        dib.Bits.size() / static_cast<std::size_t>(dib.Height) < dib.RowBytes()) {
+    if (dib.Width <= 0 || dib.Height <= 0 || dib.Bits.size() / static_cast<std::size_t>(dib.Height) < dib.RowBytes()) {
         throw EJPEGError("Cannot obtain a Device Independent Bitmap");
     }
     m_info.image_width = static_cast<JDIMENSION>(dib.Width);
@@ -83,8 +76,7 @@ void TJPEGCompressor::Compress(const TDIB& dib)
     ReportCompletion();
 }
 
-void TJPEGCompressor::ExpandRow(const std::uint8_t* from, JSAMPLE* to) const
-{
+void TJPEGCompressor::ExpandRow(const std::uint8_t* from, JSAMPLE* to) const {
     const TDIB& dib = *m_source;
     const std::size_t colours = dib.ColourTable.size();
     // An index beyond the colour table is shown black.
@@ -96,36 +88,34 @@ void TJPEGCompressor::ExpandRow(const std::uint8_t* from, JSAMPLE* to) const
     };
     const auto width = static_cast<std::size_t>(dib.Width);
     switch (dib.BitCount) {
-    case 24:
-        for (std::size_t x = 0; x < width; ++x) {
-            to[3 * x] = from[3 * x + 2];
-            to[3 * x + 1] = from[3 * x + 1];
-            to[3 * x + 2] = from[3 * x];
-        }
-        break;
-    case 8:
-        for (std::size_t x = 0; x < width; ++x) {
-            put(x, from[x]);
-        }
-        break;
-    default:  // 4 bits, the left pixel in the high half of each byte
-        for (std::size_t x = 0; x < width; ++x) {
-            put(x, x % 2 == 0 ? from[x / 2] >> 4 : from[x / 2] & 0x0F);
-        }
-        break;
+        case 24:
+            for (std::size_t x = 0; x < width; ++x) {
+                to[3 * x] = from[3 * x + 2];
+                to[3 * x + 1] = from[3 * x + 1];
+                to[3 * x + 2] = from[3 * x];
+            }
+            break;
+        case 8:
+            for (std::size_t x = 0; x < width; ++x) {
+                put(x, from[x]);
+            }
+            break;
+        default:  // 4 bits, the left pixel in the high half of each byte
+            for (std::size_t x = 0; x < width; ++x) {
+                put(x, x % 2 == 0 ? from[x / 2] >> 4 : from[x / 2] & 0x0F);
+            }
+            break;
     }
 }
 
-TJPEGCompressor& TJPEGCompressor::Self(j_compress_ptr info)
-{
+TJPEGCompressor& TJPEGCompressor::Self(j_compress_ptr info) {
     return *static_cast<TJPEGCompressor*>(static_cast<TJPEGBase*>(info->client_data));
 }
 
 // The steps below run between setjmp and a possible longjmp: no objects with
 // destructors in them.
 
-void TJPEGCompressor::CreateStep(TJPEGBase& codec)
-{
+void TJPEGCompressor::CreateStep(TJPEGBase& codec) {
     j_compress_ptr info = &static_cast<TJPEGCompressor&>(codec).m_info;
     jpeg_create_compress(info);
     info->input_components = 3;
@@ -134,8 +124,7 @@ void TJPEGCompressor::CreateStep(TJPEGBase& codec)
     jpeg_set_quality(info, 75, TRUE);
 }
 
-void TJPEGCompressor::StartStep(TJPEGBase& codec)
-{
+void TJPEGCompressor::StartStep(TJPEGBase& codec) {
     TJPEGCompressor& self = static_cast<TJPEGCompressor&>(codec);
     j_compress_ptr info = &self.m_info;
     info->input_components = 3;
@@ -168,21 +157,19 @@ void TJPEGCompressor::StartStep(TJPEGBase& codec)
     }
 }
 
-void TJPEGCompressor::WriteMarkerStep(TJPEGBase& codec)
-{
+void TJPEGCompressor::WriteMarkerStep(TJPEGBase& codec) {
     TJPEGCompressor& self = static_cast<TJPEGCompressor&>(codec);
     const std::string& data = *self.m_markerData;
     jpeg_write_marker(&self.m_info, self.m_markerCode, reinterpret_cast<const JOCTET*>(data.data()),
                       static_cast<unsigned>(std::min<std::size_t>(data.size(), 65534)));
 }
 
-void TJPEGCompressor::WriteRowsStep(TJPEGBase& codec)
-{
+void TJPEGCompressor::WriteRowsStep(TJPEGBase& codec) {
     TJPEGCompressor& self = static_cast<TJPEGCompressor&>(codec);
     j_compress_ptr info = &self.m_info;
     const TDIB& dib = *self.m_source;
-    JSAMPARRAY row = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
-                                                info->image_width * 3, 1);
+    JSAMPARRAY row =
+        (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE, info->image_width * 3, 1);
     while (info->next_scanline < info->image_height) {
         // From the top of the picture down: the DIB's last row first.
         self.ExpandRow(dib.Row(dib.Height - 1 - static_cast<int>(info->next_scanline)), row[0]);
@@ -194,26 +181,22 @@ void TJPEGCompressor::WriteRowsStep(TJPEGBase& codec)
     }
 }
 
-void TJPEGCompressor::FinishStep(TJPEGBase& codec)
-{
+void TJPEGCompressor::FinishStep(TJPEGBase& codec) {
     jpeg_finish_compress(&static_cast<TJPEGCompressor&>(codec).m_info);
 }
 
-void TJPEGCompressor::InitDestinationThunk(j_compress_ptr info)
-{
+void TJPEGCompressor::InitDestinationThunk(j_compress_ptr info) {
     TJPEGCompressor& self = Self(info);
     self.Protected([&self] { self.InitDestination(); });
 }
 
-boolean TJPEGCompressor::EmptyOutputBufferThunk(j_compress_ptr info)
-{
+boolean TJPEGCompressor::EmptyOutputBufferThunk(j_compress_ptr info) {
     TJPEGCompressor& self = Self(info);
     self.Protected([&self] { self.EmptyBuffer(); });
     return TRUE;
 }
 
-void TJPEGCompressor::TermDestinationThunk(j_compress_ptr info)
-{
+void TJPEGCompressor::TermDestinationThunk(j_compress_ptr info) {
     TJPEGCompressor& self = Self(info);
     self.Protected([&self] { self.TermDestination(); });
 }

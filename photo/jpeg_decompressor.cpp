@@ -19,19 +19,17 @@ namespace {
 // multi-scan images it keeps every coefficient of the image).
 constexpr long kDefaultLibraryMemory = 512L * 1024 * 1024;
 
-int BitCountOf(TJPEGOutputMode mode)
-{
+int BitCountOf(TJPEGOutputMode mode) {
     switch (mode) {
-    case TJPEGOutputMode::omTrueColour: return 24;
-    case TJPEGOutputMode::omSixteenColours: return 4;
-    default: return 8;
+        case TJPEGOutputMode::omTrueColour: return 24;
+        case TJPEGOutputMode::omSixteenColours: return 4;
+        default: return 8;
     }
 }
 
 }  // namespace
 
-TJPEGDecompressor::TJPEGDecompressor(QObject* owner) : TJPEGBase(owner)
-{
+TJPEGDecompressor::TJPEGDecompressor(QObject* owner) : TJPEGBase(owner) {
     CreateCodec(&CreateStep);
     m_info.mem->max_memory_to_use = kDefaultLibraryMemory;
     m_source.init_source = &InitSourceThunk;
@@ -42,35 +40,24 @@ TJPEGDecompressor::TJPEGDecompressor(QObject* owner) : TJPEGBase(owner)
     m_info.src = &m_source;
 }
 
-TJPEGDecompressor::~TJPEGDecompressor()
-{
-    jpeg_destroy_decompress(&m_info);
-}
+TJPEGDecompressor::~TJPEGDecompressor() { jpeg_destroy_decompress(&m_info); }
 
-long TJPEGDecompressor::MaxLibraryMemory() const
-{
-    return m_info.mem->max_memory_to_use;
-}
+long TJPEGDecompressor::MaxLibraryMemory() const { return m_info.mem->max_memory_to_use; }
 
-void TJPEGDecompressor::SetMaxLibraryMemory(long bytes)
-{
-    m_info.mem->max_memory_to_use = bytes;
-}
+void TJPEGDecompressor::SetMaxLibraryMemory(long bytes) { m_info.mem->max_memory_to_use = bytes; }
 
-TJPEGOutputMode TJPEGDecompressor::ChooseOutputMode(bool imageIsGrey) const
-{
+TJPEGOutputMode TJPEGDecompressor::ChooseOutputMode(bool imageIsGrey) const {
     if (m_grayScaleOutput || imageIsGrey) {
         return TJPEGOutputMode::omGrey;
     }
     switch (m_screen) {
-    case TScreenKind::skPalette: return TJPEGOutputMode::omPalette;
-    case TScreenKind::skSixteenColours: return TJPEGOutputMode::omSixteenColours;
-    default: return TJPEGOutputMode::omTrueColour;
+        case TScreenKind::skPalette: return TJPEGOutputMode::omPalette;
+        case TScreenKind::skSixteenColours: return TJPEGOutputMode::omSixteenColours;
+        default: return TJPEGOutputMode::omTrueColour;
     }
 }
 
-const std::vector<QRgb>& TJPEGDecompressor::GreyPalette()
-{
+const std::vector<QRgb>& TJPEGDecompressor::GreyPalette() {
     static const std::vector<QRgb> palette = [] {
         std::vector<QRgb> entries;
         for (int i = 0; i < 64; ++i) {
@@ -82,14 +69,9 @@ const std::vector<QRgb>& TJPEGDecompressor::GreyPalette()
     return palette;
 }
 
-bool TJPEGDecompressor::ResyncToRestart(int desired)
-{
-    return jpeg_resync_to_restart(&m_info, desired) != FALSE;
-}
+bool TJPEGDecompressor::ResyncToRestart(int desired) { return jpeg_resync_to_restart(&m_info, desired) != FALSE; }
 
-TJPEGOutputMode TJPEGDecompressor::PrepareOutput(std::optional<TJPEGOutputMode> requested,
-                                                 const TReducedCover& cover)
-{
+TJPEGOutputMode TJPEGDecompressor::PrepareOutput(std::optional<TJPEGOutputMode> requested, const TReducedCover& cover) {
     Guarded(&ReadHeaderStep);
     const bool grey = m_info.jpeg_color_space == JCS_GRAYSCALE;
     const TJPEGOutputMode mode = requested.value_or(ChooseOutputMode(grey));
@@ -116,8 +98,7 @@ TJPEGOutputMode TJPEGDecompressor::PrepareOutput(std::optional<TJPEGOutputMode> 
     return mode;
 }
 
-void TJPEGDecompressor::ReadRows(std::uint8_t* target, std::size_t rowBytes, bool imageRows)
-{
+void TJPEGDecompressor::ReadRows(std::uint8_t* target, std::size_t rowBytes, bool imageRows) {
     m_target = target;
     m_targetRowBytes = rowBytes;
     m_targetImageRows = imageRows;
@@ -136,19 +117,16 @@ void TJPEGDecompressor::ReadRows(std::uint8_t* target, std::size_t rowBytes, boo
     }
 }
 
-void TJPEGDecompressor::FinishDecode()
-{
+void TJPEGDecompressor::FinishDecode() {
     ReportCompletion();
     Guarded(&FinishStep);
 }
 
-TDIB TJPEGDecompressor::Decode(std::optional<TJPEGOutputMode> requested, const TReducedCover& cover)
-{
+TDIB TJPEGDecompressor::Decode(std::optional<TJPEGOutputMode> requested, const TReducedCover& cover) {
     return DecodePrepared(PrepareOutput(requested, cover));
 }
 
-TDIB TJPEGDecompressor::DecodePrepared(TJPEGOutputMode mode)
-{
+TDIB TJPEGDecompressor::DecodePrepared(TJPEGOutputMode mode) {
     TDIB dib;
     dib.Width = static_cast<int>(m_info.output_width);
     dib.Height = static_cast<int>(m_info.output_height);
@@ -168,16 +146,14 @@ TDIB TJPEGDecompressor::DecodePrepared(TJPEGOutputMode mode)
     return dib;
 }
 
-QImage TJPEGDecompressor::DecodeImage(const TReducedCover& cover)
-{
+QImage TJPEGDecompressor::DecodeImage(const TReducedCover& cover) {
     const TJPEGOutputMode mode = PrepareOutput(std::nullopt, cover);
     if (mode != TJPEGOutputMode::omTrueColour) {
         return ImageFromDIB(DecodePrepared(mode));
     }
     // The library's RGB rows are already an RGB888 picture's, top first:
     // they go straight into it.
-    QImage image(static_cast<int>(m_info.output_width), static_cast<int>(m_info.output_height),
-                 QImage::Format_RGB888);
+    QImage image(static_cast<int>(m_info.output_width), static_cast<int>(m_info.output_height), QImage::Format_RGB888);
     if (image.isNull()) {
         throw EOutOfMemory();
     }
@@ -186,8 +162,7 @@ QImage TJPEGDecompressor::DecodeImage(const TReducedCover& cover)
     return image;
 }
 
-void TJPEGDecompressor::ApplyParameters(TJPEGOutputMode mode, int scaleDenominator)
-{
+void TJPEGDecompressor::ApplyParameters(TJPEGOutputMode mode, int scaleDenominator) {
     m_info.scale_num = 1;
     m_info.scale_denom = static_cast<unsigned int>(scaleDenominator);
     m_info.do_fancy_upsampling = m_doFancyUpSampling ? TRUE : FALSE;
@@ -198,67 +173,61 @@ void TJPEGDecompressor::ApplyParameters(TJPEGOutputMode mode, int scaleDenominat
     m_info.out_color_space = JCS_RGB;
     m_info.quantize_colors = FALSE;
     switch (mode) {
-    case TJPEGOutputMode::omGrey:
-        m_info.out_color_space = JCS_GRAYSCALE;
-        break;
-    case TJPEGOutputMode::omPalette:
-        m_info.quantize_colors = TRUE;
-        m_info.desired_number_of_colors = m_coloursIn8bitMode;
-        break;
-    case TJPEGOutputMode::omSixteenColours:
-        m_info.quantize_colors = TRUE;
-        m_info.desired_number_of_colors = 16;
-        break;
-    case TJPEGOutputMode::omTrueColour:
-        break;
+        case TJPEGOutputMode::omGrey: m_info.out_color_space = JCS_GRAYSCALE; break;
+        case TJPEGOutputMode::omPalette:
+            m_info.quantize_colors = TRUE;
+            m_info.desired_number_of_colors = m_coloursIn8bitMode;
+            break;
+        case TJPEGOutputMode::omSixteenColours:
+            m_info.quantize_colors = TRUE;
+            m_info.desired_number_of_colors = 16;
+            break;
+        case TJPEGOutputMode::omTrueColour: break;
     }
 }
 
-void TJPEGDecompressor::StoreRow(const JSAMPLE* from, std::uint8_t* to) const
-{
+void TJPEGDecompressor::StoreRow(const JSAMPLE* from, std::uint8_t* to) const {
     const JDIMENSION width = m_targetWidth;
     switch (m_mode) {
-    case TJPEGOutputMode::omTrueColour:
-        for (JDIMENSION x = 0; x < width; ++x) {
-            to[3 * x] = from[3 * x + 2];
-            to[3 * x + 1] = from[3 * x + 1];
-            to[3 * x + 2] = from[3 * x];
-        }
-        break;
-    case TJPEGOutputMode::omGrey:
-        // 64 levels: the grey palette has 64 entries.
-        for (JDIMENSION x = 0; x < width; ++x) {
-            to[x] = static_cast<std::uint8_t>(from[x] >> 2);
-        }
-        break;
-    case TJPEGOutputMode::omPalette:
-        for (JDIMENSION x = 0; x < width; ++x) {
-            to[x] = from[x];
-        }
-        break;
-    case TJPEGOutputMode::omSixteenColours:
-        for (JDIMENSION x = 0; x < width; ++x) {
-            const std::uint8_t index = from[x] & 0x0F;
-            if (x % 2 == 0) {
-                to[x / 2] = static_cast<std::uint8_t>(index << 4);
-            } else {
-                to[x / 2] |= index;
+        case TJPEGOutputMode::omTrueColour:
+            for (JDIMENSION x = 0; x < width; ++x) {
+                to[3 * x] = from[3 * x + 2];
+                to[3 * x + 1] = from[3 * x + 1];
+                to[3 * x + 2] = from[3 * x];
             }
-        }
-        break;
+            break;
+        case TJPEGOutputMode::omGrey:
+            // 64 levels: the grey palette has 64 entries.
+            for (JDIMENSION x = 0; x < width; ++x) {
+                to[x] = static_cast<std::uint8_t>(from[x] >> 2);
+            }
+            break;
+        case TJPEGOutputMode::omPalette:
+            for (JDIMENSION x = 0; x < width; ++x) {
+                to[x] = from[x];
+            }
+            break;
+        case TJPEGOutputMode::omSixteenColours:
+            for (JDIMENSION x = 0; x < width; ++x) {
+                const std::uint8_t index = from[x] & 0x0F;
+                if (x % 2 == 0) {
+                    to[x / 2] = static_cast<std::uint8_t>(index << 4);
+                } else {
+                    to[x / 2] |= index;
+                }
+            }
+            break;
     }
 }
 
-TJPEGDecompressor& TJPEGDecompressor::Self(j_decompress_ptr info)
-{
+TJPEGDecompressor& TJPEGDecompressor::Self(j_decompress_ptr info) {
     return *static_cast<TJPEGDecompressor*>(static_cast<TJPEGBase*>(info->client_data));
 }
 
 // The steps below run between setjmp and a possible longjmp: no objects with
 // destructors in them.
 
-void TJPEGDecompressor::CreateStep(TJPEGBase& codec)
-{
+void TJPEGDecompressor::CreateStep(TJPEGBase& codec) {
     j_decompress_ptr info = &static_cast<TJPEGDecompressor&>(codec).m_info;
     jpeg_create_decompress(info);
     jpeg_set_marker_processor(info, JPEG_COM, &CommentThunk);
@@ -269,18 +238,15 @@ void TJPEGDecompressor::CreateStep(TJPEGBase& codec)
     }
 }
 
-void TJPEGDecompressor::ReadHeaderStep(TJPEGBase& codec)
-{
+void TJPEGDecompressor::ReadHeaderStep(TJPEGBase& codec) {
     jpeg_read_header(&static_cast<TJPEGDecompressor&>(codec).m_info, TRUE);
 }
 
-void TJPEGDecompressor::CalcOutputStep(TJPEGBase& codec)
-{
+void TJPEGDecompressor::CalcOutputStep(TJPEGBase& codec) {
     jpeg_calc_output_dimensions(&static_cast<TJPEGDecompressor&>(codec).m_info);
 }
 
-void TJPEGDecompressor::ReadRowsStep(TJPEGBase& codec)
-{
+void TJPEGDecompressor::ReadRowsStep(TJPEGBase& codec) {
     TJPEGDecompressor& self = static_cast<TJPEGDecompressor&>(codec);
     j_decompress_ptr info = &self.m_info;
     jpeg_start_decompress(info);
@@ -300,8 +266,8 @@ void TJPEGDecompressor::ReadRowsStep(TJPEGBase& codec)
         // The first row read is the top of the picture: the last row of the
         // bottom-up DIB.
         const JDIMENSION y = info->output_scanline;
-        std::uint8_t* to = self.m_target + static_cast<std::size_t>(direct ? y : info->output_height - 1 - y) *
-                                               self.m_targetRowBytes;
+        std::uint8_t* to =
+            self.m_target + static_cast<std::size_t>(direct ? y : info->output_height - 1 - y) * self.m_targetRowBytes;
         JSAMPROW into = direct ? to : row[0];
         if (jpeg_read_scanlines(info, &into, 1) != 1) {
             self.m_rowsStopped = true;
@@ -325,19 +291,16 @@ void TJPEGDecompressor::ReadRowsStep(TJPEGBase& codec)
     }
 }
 
-void TJPEGDecompressor::FinishStep(TJPEGBase& codec)
-{
+void TJPEGDecompressor::FinishStep(TJPEGBase& codec) {
     jpeg_finish_decompress(&static_cast<TJPEGDecompressor&>(codec).m_info);
 }
 
-void TJPEGDecompressor::InitSourceThunk(j_decompress_ptr info)
-{
+void TJPEGDecompressor::InitSourceThunk(j_decompress_ptr info) {
     TJPEGDecompressor& self = Self(info);
     self.Protected([&self] { self.InitSource(); });
 }
 
-boolean TJPEGDecompressor::FillInputBufferThunk(j_decompress_ptr info)
-{
+boolean TJPEGDecompressor::FillInputBufferThunk(j_decompress_ptr info) {
     TJPEGDecompressor& self = Self(info);
     TFillResult result = TFillResult::frFilled;
     self.Protected([&self, &result] { result = self.FillBuffer(); });
@@ -350,32 +313,27 @@ boolean TJPEGDecompressor::FillInputBufferThunk(j_decompress_ptr info)
     return TRUE;
 }
 
-void TJPEGDecompressor::SkipInputDataThunk(j_decompress_ptr info, long count)
-{
+void TJPEGDecompressor::SkipInputDataThunk(j_decompress_ptr info, long count) {
     TJPEGDecompressor& self = Self(info);
     self.Protected([&self, count] { self.SkipData(count); });
 }
 
-boolean TJPEGDecompressor::ResyncThunk(j_decompress_ptr info, int desired)
-{
+boolean TJPEGDecompressor::ResyncThunk(j_decompress_ptr info, int desired) {
     return Self(info).ResyncToRestart(desired) ? TRUE : FALSE;
 }
 
-void TJPEGDecompressor::TermSourceThunk(j_decompress_ptr info)
-{
+void TJPEGDecompressor::TermSourceThunk(j_decompress_ptr info) {
     TJPEGDecompressor& self = Self(info);
     self.Protected([&self] { self.TermSource(); });
 }
 
-boolean TJPEGDecompressor::CommentThunk(j_decompress_ptr info)
-{
+boolean TJPEGDecompressor::CommentThunk(j_decompress_ptr info) {
     TJPEGDecompressor& self = Self(info);
     self.Protected([&self] { self.HandleComment(); });
     return TRUE;
 }
 
-boolean TJPEGDecompressor::ApplicationMarkerThunk(j_decompress_ptr info)
-{
+boolean TJPEGDecompressor::ApplicationMarkerThunk(j_decompress_ptr info) {
     TJPEGDecompressor& self = Self(info);
     const int marker = info->unread_marker - JPEG_APP0;
     self.Protected([&self, marker] { self.HandleApplicationMarker(marker); });

@@ -5,10 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <QImage>
 #include <QSize>
-#include <vector>
 
 #include "photo/dib.h"
 #include "photo/jpeg_base.h"

@@ -3,9 +3,7 @@
 
 namespace hollin {
 
-int ReducedLength(int length, int denominator) {
-    return (length + denominator - 1) / denominator;
-}
+int ReducedLength(int length, int denominator) { return (length + denominator - 1) / denominator; }
 
 int ReducedScaleDenominator(QSize image, QSize cover) {
     if (image.width() <= 0 || image.height() <= 0) return 1;

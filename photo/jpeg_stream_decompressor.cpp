@@ -6,10 +6,10 @@
 
 #include <jerror.h>
 
+#include "dataset/file_stream.h"
 #include "photo/bitmap.h"
 #include "photo/photo_errors.h"
 #include "photo/picture.h"
-#include "dataset/file_stream.h"
 
 namespace hollin {
 
@@ -25,29 +25,23 @@ TJPEGStreamDecompressor* g_defaultDecompressor = nullptr;
 }  // namespace
 
 TJPEGStreamDecompressor::TJPEGStreamDecompressor(QObject* owner)
-    : TJPEGDecompressor(owner), m_buffer(kDefaultBufferSize)
-{
+    : TJPEGDecompressor(owner), m_buffer(kDefaultBufferSize) {
     EmptyBuffer();
     if (g_defaultDecompressor == nullptr) {
         g_defaultDecompressor = this;
     }
 }
 
-TJPEGStreamDecompressor::~TJPEGStreamDecompressor()
-{
+TJPEGStreamDecompressor::~TJPEGStreamDecompressor() {
     if (g_defaultDecompressor == this) {
         g_defaultDecompressor = nullptr;
     }
 }
 
-TJPEGStreamDecompressor* TJPEGStreamDecompressor::DefaultDecompressor()
-{
-    return g_defaultDecompressor;
-}
+TJPEGStreamDecompressor* TJPEGStreamDecompressor::DefaultDecompressor() { return g_defaultDecompressor; }
 
 template <class Work>
-auto TJPEGStreamDecompressor::Run(TStream& stream, Work work)
-{
+auto TJPEGStreamDecompressor::Run(TStream& stream, Work work) {
     TRunScope run(*this);
     m_stream = &stream;
     try {
@@ -60,8 +54,7 @@ auto TJPEGStreamDecompressor::Run(TStream& stream, Work work)
     }
 }
 
-void TJPEGStreamDecompressor::DecompressToPicture(TStream& stream, TPicture* picture)
-{
+void TJPEGStreamDecompressor::DecompressToPicture(TStream& stream, TPicture* picture) {
     if (picture == nullptr) {
         throw EJPEGError("The Image Property is empty!");
     }
@@ -69,33 +62,23 @@ void TJPEGStreamDecompressor::DecompressToPicture(TStream& stream, TPicture* pic
     picture->SetGraphic(std::make_unique<TBitmap>(std::move(image)));
 }
 
-QImage TJPEGStreamDecompressor::DecompressBitmap(TStream& stream)
-{
-    return DecompressBitmap(stream, nullptr);
-}
+QImage TJPEGStreamDecompressor::DecompressBitmap(TStream& stream) { return DecompressBitmap(stream, nullptr); }
 
-QImage TJPEGStreamDecompressor::DecompressBitmap(TStream& stream, const TReducedCover& cover)
-{
+QImage TJPEGStreamDecompressor::DecompressBitmap(TStream& stream, const TReducedCover& cover) {
     return Run(stream, [this, &cover] { return DecodeImage(cover); });
 }
 
-TDIB TJPEGStreamDecompressor::DecompressToDIB(TStream& stream)
-{
-    return DecodeStream(stream, std::nullopt);
-}
+TDIB TJPEGStreamDecompressor::DecompressToDIB(TStream& stream) { return DecodeStream(stream, std::nullopt); }
 
-TDIB TJPEGStreamDecompressor::DecompressToDIB(TStream& stream, TJPEGOutputMode mode)
-{
+TDIB TJPEGStreamDecompressor::DecompressToDIB(TStream& stream, TJPEGOutputMode mode) {
     return DecodeStream(stream, mode);
 }
 
-TDIB TJPEGStreamDecompressor::DecodeStream(TStream& stream, std::optional<TJPEGOutputMode> mode)
-{
+TDIB TJPEGStreamDecompressor::DecodeStream(TStream& stream, std::optional<TJPEGOutputMode> mode) {
     return Run(stream, [this, mode] { return Decode(mode); });
 }
 
-void TJPEGStreamDecompressor::SetInputBufferSize(std::size_t size)
-{
+void TJPEGStreamDecompressor::SetInputBufferSize(std::size_t size) {
     if (m_source.bytes_in_buffer > 0) {
         throw EJPEGError("Cannot change buffer size while buffer is in use");
     }
@@ -106,29 +89,25 @@ void TJPEGStreamDecompressor::SetInputBufferSize(std::size_t size)
     EmptyBuffer();
 }
 
-void TJPEGStreamDecompressor::EmptyBuffer()
-{
+void TJPEGStreamDecompressor::EmptyBuffer() {
     m_source.next_input_byte = m_buffer.data();
     m_source.bytes_in_buffer = 0;
     m_bufferFromStream = false;
 }
 
-void TJPEGStreamDecompressor::ResetAfterFailure()
-{
+void TJPEGStreamDecompressor::ResetAfterFailure() {
     TJPEGDecompressor::ResetAfterFailure();
     EmptyBuffer();
     m_stream = nullptr;
     m_inMarkerEvent = false;
 }
 
-void TJPEGStreamDecompressor::InitSource()
-{
+void TJPEGStreamDecompressor::InitSource() {
     EmptyBuffer();
     m_startOfFile = true;
 }
 
-TJPEGDecompressor::TFillResult TJPEGStreamDecompressor::FillBuffer()
-{
+TJPEGDecompressor::TFillResult TJPEGStreamDecompressor::FillBuffer() {
     const std::size_t count = m_stream->Read(m_buffer.data(), m_buffer.size());
     if (count == 0) {
         if (m_startOfFile) {
@@ -146,8 +125,7 @@ TJPEGDecompressor::TFillResult TJPEGStreamDecompressor::FillBuffer()
     return TFillResult::frFilled;
 }
 
-void TJPEGStreamDecompressor::SkipData(long count)
-{
+void TJPEGStreamDecompressor::SkipData(long count) {
     if (count <= 0) {
         return;
     }
@@ -162,8 +140,7 @@ void TJPEGStreamDecompressor::SkipData(long count)
     m_stream->Seek(static_cast<std::int64_t>(beyond), TSeekOrigin::Current);
 }
 
-void TJPEGStreamDecompressor::TermSource()
-{
+void TJPEGStreamDecompressor::TermSource() {
     // Hand back what was read beyond the image, so that the stream stands
     // just after it.
     if (m_bufferFromStream && m_source.bytes_in_buffer > 0) {
@@ -172,8 +149,7 @@ void TJPEGStreamDecompressor::TermSource()
     EmptyBuffer();
 }
 
-std::uint8_t TJPEGStreamDecompressor::NextMarkerByte()
-{
+std::uint8_t TJPEGStreamDecompressor::NextMarkerByte() {
     if (!m_bufferFromStream && m_source.bytes_in_buffer > 0) {
         // Only the supplied end-of-image is left: the stream has ended.
         throw EJPEGError("Read beyond end of JPEG source");
@@ -192,8 +168,7 @@ std::uint8_t TJPEGStreamDecompressor::NextMarkerByte()
     return *m_source.next_input_byte++;
 }
 
-std::size_t TJPEGStreamDecompressor::MarkerLength()
-{
+std::size_t TJPEGStreamDecompressor::MarkerLength() {
     const std::size_t high = NextMarkerByte();
     const std::size_t length = (high << 8) | NextMarkerByte();
     if (length < 2) {
@@ -202,8 +177,7 @@ std::size_t TJPEGStreamDecompressor::MarkerLength()
     return length - 2;
 }
 
-std::string TJPEGStreamDecompressor::ReadMarkerBytes(std::size_t count)
-{
+std::string TJPEGStreamDecompressor::ReadMarkerBytes(std::size_t count) {
     std::string data;
     data.reserve(count);
     while (data.size() < count) {
@@ -219,16 +193,14 @@ std::string TJPEGStreamDecompressor::ReadMarkerBytes(std::size_t count)
     return data;
 }
 
-void TJPEGStreamDecompressor::HandleComment()
-{
+void TJPEGStreamDecompressor::HandleComment() {
     const std::string comment = ReadMarkerBytes(MarkerLength());
     if (!comment.empty() && OnJPEGComment) {
         OnJPEGComment(*this, comment);
     }
 }
 
-void TJPEGStreamDecompressor::HandleApplicationMarker(int marker)
-{
+void TJPEGStreamDecompressor::HandleApplicationMarker(int marker) {
     bool done = false;
     m_markerConsumed = false;
     if (OnJPEGMarker) {
@@ -248,8 +220,7 @@ void TJPEGStreamDecompressor::HandleApplicationMarker(int marker)
     SkipData(static_cast<long>(length));
 }
 
-std::string TJPEGStreamDecompressor::ReadMarkerData()
-{
+std::string TJPEGStreamDecompressor::ReadMarkerData() {
     if (!m_inMarkerEvent || m_markerConsumed) {
         throw EJPEGError("ReadMarkerData is only possible inside OnJPEGMarker");
     }

@@ -84,8 +84,8 @@ private:
 
     std::vector<JOCTET> m_buffer;
     TStream* m_stream = nullptr;
-    bool m_startOfFile = true;       // nothing read from the stream in this run
-    bool m_bufferFromStream = false; // the buffer holds stream bytes, not the supplied end marker
+    bool m_startOfFile = true;        // nothing read from the stream in this run
+    bool m_bufferFromStream = false;  // the buffer holds stream bytes, not the supplied end marker
     bool m_inMarkerEvent = false;
     bool m_markerConsumed = false;
 };

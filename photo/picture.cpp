@@ -7,16 +7,14 @@
 
 namespace hollin {
 
-void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic)
-{
+void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic) {
     m_graphic = std::move(graphic);
     if (OnChange) {
         OnChange(*this);
     }
 }
 
-TBitmap& TPicture::Bitmap()
-{
+TBitmap& TPicture::Bitmap() {
     auto* bitmap = dynamic_cast<TBitmap*>(m_graphic.get());
     if (bitmap == nullptr) {
         auto fresh = std::make_unique<TBitmap>();
@@ -26,8 +24,7 @@ TBitmap& TPicture::Bitmap()
     return *bitmap;
 }
 
-void TPicture::LoadFromFile(const std::string& path)
-{
+void TPicture::LoadFromFile(const std::string& path) {
     const std::string extension = TPictureFormats::ExtensionOf(path);
     const TPictureFormat* format = TPictureFormats::Instance().Find(extension);
     if (format == nullptr) {
@@ -39,8 +36,7 @@ void TPicture::LoadFromFile(const std::string& path)
     SetGraphic(std::move(graphic));
 }
 
-void TPicture::SaveToFile(const std::string& path)
-{
+void TPicture::SaveToFile(const std::string& path) {
     if (m_graphic) {
         m_graphic->SaveToFile(path);
     }

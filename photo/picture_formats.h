@@ -29,8 +29,7 @@ public:
     // Registers (or re-registers) `extension` for the graphic class `Graphic`;
     // a later registration of an extension replaces the earlier one.
     template <class Graphic>
-    void Register(const std::string& extension, const std::string& description)
-    {
+    void Register(const std::string& extension, const std::string& description) {
         Register(extension, description, typeid(Graphic), [] { return std::make_unique<Graphic>(); });
     }
     void Register(const std::string& extension, const std::string& description, std::type_index graphicClass,

@@ -9,27 +9,21 @@ namespace {
 
 constexpr std::size_t kRecordLimit = 100;
 
-TWarningBoxHandler& Handler()
-{
+TWarningBoxHandler& Handler() {
     static TWarningBoxHandler handler;
     return handler;
 }
 
-std::vector<std::string>& Record()
-{
+std::vector<std::string>& Record() {
     static std::vector<std::string> record;
     return record;
 }
 
 }  // namespace
 
-void SetWarningBoxHandler(TWarningBoxHandler handler)
-{
-    Handler() = std::move(handler);
-}
+void SetWarningBoxHandler(TWarningBoxHandler handler) { Handler() = std::move(handler); }
 
-void ShowWarningBox(const std::string& text)
-{
+void ShowWarningBox(const std::string& text) {
     if (Handler()) {
         Handler()(text);
         return;
@@ -41,8 +35,7 @@ void ShowWarningBox(const std::string& text)
     record.push_back(text);
 }
 
-std::vector<std::string> TakeRecordedWarningBoxes()
-{
+std::vector<std::string> TakeRecordedWarningBoxes() {
     std::vector<std::string> taken;
     taken.swap(Record());
     return taken;

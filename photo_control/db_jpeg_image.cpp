@@ -2,17 +2,18 @@
 // into the picture, and writing a changed picture back on post.
 #include "photo_control/db_jpeg_image.h"
 
-#include <QCoreApplication>
 #include <utility>
+
+#include <QCoreApplication>
 
 #include "controls/error_handler.h"
 #include "dataset/dataset.h"
 #include "dataset/dataset_errors.h"
 #include "photo/bitmap.h"
-#include "photo_control/flag_scope.h"
 #include "photo/jpeg_stream_compressor.h"
 #include "photo/jpeg_stream_decompressor.h"
 #include "photo/oriented_image.h"
+#include "photo_control/flag_scope.h"
 
 namespace hollin::ui {
 
@@ -98,17 +99,13 @@ void TDBJPEGImage::SetAutoDisplay(bool value) {
 
 void TDBJPEGImage::SetJPEGCompressor(TJPEGStreamCompressor* compressor) { m_compressor = compressor; }
 
-void TDBJPEGImage::SetJPEGDecompressor(TJPEGStreamDecompressor* decompressor) {
-    m_decompressor = decompressor;
-}
+void TDBJPEGImage::SetJPEGDecompressor(TJPEGStreamDecompressor* decompressor) { m_decompressor = decompressor; }
 
 TJPEGStreamDecompressor& TDBJPEGImage::Decompressor() const {
     return m_decompressor ? *m_decompressor : FallbackDecompressor();
 }
 
-TJPEGStreamCompressor& TDBJPEGImage::Compressor() const {
-    return m_compressor ? *m_compressor : FallbackCompressor();
-}
+TJPEGStreamCompressor& TDBJPEGImage::Compressor() const { return m_compressor ? *m_compressor : FallbackCompressor(); }
 
 TField* TDBJPEGImage::BlobField() const {
     TField* field = m_link.Field();

@@ -4,11 +4,12 @@
 // control back as JPEG when the record is posted.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
-#include <memory>
-#include <string>
 
 #include "dataset/field_data_link.h"
 #include "dataset/stream.h"

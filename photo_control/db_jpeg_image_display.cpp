@@ -7,10 +7,10 @@
 
 #include "controls/error_handler.h"
 #include "photo/bitmap.h"
-#include "photo_control/db_jpeg_image.h"
-#include "photo_control/flag_scope.h"
 #include "photo/metafile.h"
 #include "photo/oriented_image.h"
+#include "photo_control/db_jpeg_image.h"
+#include "photo_control/flag_scope.h"
 
 namespace hollin::ui {
 
@@ -64,7 +64,8 @@ void TDBJPEGImage::SetCenter(bool value) {
 QImage TDBJPEGImage::PictureImage() const {
     const TGraphic* graphic = FullPicture().Graphic();
     if (graphic == nullptr || graphic->Empty()) return QImage();
-    if (const auto* bitmap = dynamic_cast<const TBitmap*>(graphic)) return OrientedImage(bitmap->Image(), m_orientation);
+    if (const auto* bitmap = dynamic_cast<const TBitmap*>(graphic))
+        return OrientedImage(bitmap->Image(), m_orientation);
     QImage image(graphic->Width(), graphic->Height(), QImage::Format_RGB32);
     if (image.isNull()) return image;
     image.fill(Qt::white);
@@ -90,8 +91,7 @@ void TDBJPEGImage::paintEvent(QPaintEvent*) {
         if (shown.isEmpty() || reduced.width() < shown.width() || reduced.height() < shown.height()) {
             try {
                 DecodeFullPicture();
-            } catch (...) {
-            }
+            } catch (...) {}
         }
     }
     // The picture is drawn as it is: nothing painting does may count as a

@@ -28,7 +28,7 @@ struct TPlacedBand {
     const TReportBand* band = nullptr;
     TMicrons left = 0;  // the band's top-left corner on the page
     TMicrons top = 0;
-    int recordNo = 0;   // detail bands: 1 for the first record printed
+    int recordNo = 0;  // detail bands: 1 for the first record printed
     std::vector<TPlacedItem> items;
 
     TBandKind Kind() const { return band->kind; }

@@ -52,8 +52,8 @@ QImage TPictureDecoder::Decode(const std::vector<uint8_t>& jpeg, const TPixelsFo
 
 TRect FitPicture(QSize picture, const TRect& box) {
     if (picture.isEmpty() || box.width <= 0 || box.height <= 0) return {box.left, box.top, 0, 0};
-    const double scale = std::min(static_cast<double>(box.width) / picture.width(),
-                                  static_cast<double>(box.height) / picture.height());
+    const double scale =
+        std::min(static_cast<double>(box.width) / picture.width(), static_cast<double>(box.height) / picture.height());
     const auto width = static_cast<TMicrons>(std::lround(picture.width() * scale));
     const auto height = static_cast<TMicrons>(std::lround(picture.height() * scale));
     return {box.left + (box.width - width) / 2, box.top + (box.height - height) / 2, width, height};

@@ -21,8 +21,8 @@ struct TPageSetup {
     TMicrons paperHeight = 279401;
     TOrientation orientation = TOrientation::Portrait;
     TMicrons marginLeft = 6350, marginTop = 6350, marginRight = 6350, marginBottom = 6350;
-    int columns = 1;             // only one column is laid out
-    std::string printerName;     // empty: the default printer, its default bin
+    int columns = 1;                      // only one column is laid out
+    std::string printerName;              // empty: the default printer, its default bin
     std::string documentName = "Report";  // the print job's name
 
     // The paper as laid out, after the orientation.

@@ -22,8 +22,14 @@ class TPass {
 public:
     TPass(TReport& report, bool final, int pageCount, TPictureDecoder* decoder, double pictureDpi,
           TTextMeasurer* measurer, const TReportGenerator::TPageSink* sink)
-        : m_report(report), m_final(final), m_pageCount(pageCount), m_decoder(decoder), m_pictureDpi(pictureDpi),
-          m_measurer(measurer), m_sink(sink), m_today(FormatDate(Today())) {}
+        : m_report(report),
+          m_final(final),
+          m_pageCount(pageCount),
+          m_decoder(decoder),
+          m_pictureDpi(pictureDpi),
+          m_measurer(measurer),
+          m_sink(sink),
+          m_today(FormatDate(Today())) {}
 
     int Run() {
         const TPageSetup& page = m_report.page;
@@ -80,9 +86,7 @@ private:
             case TItemKind::DBText: placed.text = FieldText(item.dataField); break;
             case TItemKind::SystemVariable: placed.text = SystemText(item.variable); break;
             case TItemKind::Memo: placed.lines = FitLines(item, item.lines); break;
-            case TItemKind::DBMemo:
-                placed.lines = FitLines(item, SplitParagraphs(FieldText(item.dataField)));
-                break;
+            case TItemKind::DBMemo: placed.lines = FitLines(item, SplitParagraphs(FieldText(item.dataField))); break;
             case TItemKind::DBImage: PlacePicture(item, placed); break;
             case TItemKind::Shape:
             case TItemKind::Line: break;

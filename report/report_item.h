@@ -58,9 +58,9 @@ public:
     // left edge (left-aligned), its centre (centred) or its right edge.
     bool autoSize = false;
 
-    std::string caption;                      // Label
-    std::string dataField;                    // DBText, DBMemo, DBImage
-    std::vector<std::string> lines;           // Memo: one entry per line, each wrapped in the box
+    std::string caption;             // Label
+    std::string dataField;           // DBText, DBMemo, DBImage
+    std::vector<std::string> lines;  // Memo: one entry per line, each wrapped in the box
     TSystemVariable variable = TSystemVariable::PrintDate;
 
     // Shape.

@@ -90,9 +90,9 @@ void TReportPainter::DrawText(const TPlacedItem& placed) {
     const TReportItem& item = *placed.item;
     UseTextStyle(item);
     const QRectF box = DeviceRect(placed.rect);
-    m_painter.drawText(box, static_cast<int>(AlignmentFlags(item.alignment) | Qt::AlignTop) | Qt::TextSingleLine |
-                                Qt::TextDontClip,
-                       QString::fromStdString(placed.text));
+    m_painter.drawText(
+        box, static_cast<int>(AlignmentFlags(item.alignment) | Qt::AlignTop) | Qt::TextSingleLine | Qt::TextDontClip,
+        QString::fromStdString(placed.text));
 }
 
 void TReportPainter::DrawLines(const TPlacedItem& placed) {
@@ -103,10 +103,10 @@ void TReportPainter::DrawLines(const TPlacedItem& placed) {
     const double spacing = ToDevice(m_measurer.LineSpacing(item.font), m_dpi);
     double y = box.top();
     for (const std::string& line : placed.lines) {
-        m_painter.drawText(QRectF(box.left(), y, box.width(), spacing),
-                           static_cast<int>(AlignmentFlags(item.alignment) | Qt::AlignTop) | Qt::TextSingleLine |
-                               Qt::TextDontClip,
-                           QString::fromStdString(line));
+        m_painter.drawText(
+            QRectF(box.left(), y, box.width(), spacing),
+            static_cast<int>(AlignmentFlags(item.alignment) | Qt::AlignTop) | Qt::TextSingleLine | Qt::TextDontClip,
+            QString::fromStdString(line));
         y += spacing;
     }
 }
@@ -133,8 +133,8 @@ void ApplyPageSetup(const TPageSetup& page, QPagedPaintDevice& device) {
     device.setPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 }
 
-TPaintResult PaintReport(TReport& report, QPagedPaintDevice& device, double photoDpi,
-                         const TPageProgress& progress, const TAbortOutput& abort) {
+TPaintResult PaintReport(TReport& report, QPagedPaintDevice& device, double photoDpi, const TPageProgress& progress,
+                         const TAbortOutput& abort) {
     QPainter painter;
     if (!painter.begin(&device)) throw std::runtime_error("Cannot start printing the report");
     const double dpi = device.logicalDpiX();

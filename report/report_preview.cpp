@@ -102,9 +102,8 @@ void TReportPreview::ReportUndecodedPictures(int count) {
     if (count == 0 || m_pictureWarningShown) return;
     m_pictureWarningShown = true;
     // After the preview has finished painting, once per preview.
-    QTimer::singleShot(0, this, [text = UndecodedPicturesText(count)] {
-        ui::ShowMessageBox(ui::TMessageKind::Warning, text);
-    });
+    QTimer::singleShot(0, this,
+                       [text = UndecodedPicturesText(count)] { ui::ShowMessageBox(ui::TMessageKind::Warning, text); });
 }
 
 void TReportPreview::ShowPage(int pageNo) {

@@ -48,7 +48,8 @@ std::vector<std::string> BandRows(const TPlacedBand& band) {
     }
     std::vector<std::string> lines;
     for (auto& [row, cells] : rows) {
-        std::stable_sort(cells.begin(), cells.end(), [](const TCell& a, const TCell& b) { return a.column < b.column; });
+        std::stable_sort(cells.begin(), cells.end(),
+                         [](const TCell& a, const TCell& b) { return a.column < b.column; });
         std::string line;
         for (const TCell& cell : cells) {
             line.resize(hollin::TrimRight(line, hollin::kSpaces).size());

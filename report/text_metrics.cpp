@@ -102,9 +102,7 @@ std::vector<std::string> TTextMeasurer::WrapLines(const TReportFont& font, const
     return lines;
 }
 
-TMicrons TextWidth(const TReportFont& font, const std::string& text) {
-    return TTextMeasurer().TextWidth(font, text);
-}
+TMicrons TextWidth(const TReportFont& font, const std::string& text) { return TTextMeasurer().TextWidth(font, text); }
 
 TMicrons LineSpacing(const TReportFont& font) { return TTextMeasurer().LineSpacing(font); }
 

@@ -52,8 +52,7 @@ private:
 // The same measurements without a kept measurer.
 TMicrons TextWidth(const TReportFont& font, const std::string& text);
 TMicrons LineSpacing(const TReportFont& font);
-std::vector<std::string> WrapLines(const TReportFont& font, const std::vector<std::string>& paragraphs,
-                                   TMicrons width);
+std::vector<std::string> WrapLines(const TReportFont& font, const std::vector<std::string>& paragraphs, TMicrons width);
 
 // Splits a memo field's text into paragraphs at line ends (CR LF, LF or CR).
 std::vector<std::string> SplitParagraphs(const std::string& text);

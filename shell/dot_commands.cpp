@@ -9,14 +9,14 @@
 #include <optional>
 #include <stdexcept>
 
-#include "engine/data/larch_scopes.h"
 #include "base/text.h"
-#include "dataset/dataset_errors.h"
-#include "engine/files/engine_error.h"
-#include "cursor/larch_session.h"
 #include "csv/csv_reader.h"
 #include "csv/csv_writer.h"
+#include "cursor/larch_session.h"
 #include "cursor/larch_table.h"
+#include "dataset/dataset_errors.h"
+#include "engine/data/larch_scopes.h"
+#include "engine/files/engine_error.h"
 #include "engine/tables/table_repair.h"
 #include "engine/tables/table_verify.h"
 #include "shell/command_words.h"
@@ -62,7 +62,8 @@ std::vector<uint8_t> ParseHex(const std::string& text) {
     };
     if (text.size() % 2) throw std::runtime_error("'" + text + "' is not a valid hexadecimal value");
     std::vector<uint8_t> bytes;
-    for (std::size_t i = 0; i < text.size(); i += 2) bytes.push_back(static_cast<uint8_t>(digit(text[i]) * 16 + digit(text[i + 1])));
+    for (std::size_t i = 0; i < text.size(); i += 2)
+        bytes.push_back(static_cast<uint8_t>(digit(text[i]) * 16 + digit(text[i + 1])));
     return bytes;
 }
 
@@ -97,9 +98,7 @@ void SetImportValue(TField& field, const std::string& text) {
     }
     switch (field.DataType()) {
         case ftBytes:
-        case ftVarBytes:
-            field.SetAsBytes(ParseHex(text));
-            return;
+        case ftVarBytes: field.SetAsBytes(ParseHex(text)); return;
         case ftFloat:
         case ftCurrency: {
             errno = 0;
@@ -116,8 +115,7 @@ void SetImportValue(TField& field, const std::string& text) {
             field.SetData(&scaled);
             return;
         }
-        default:
-            field.SetAsString(text);
+        default: field.SetAsString(text);
     }
 }
 
@@ -150,7 +148,9 @@ void Import(TShellContext& context, const std::string& tableName, const std::str
     std::vector<TField*> fields;
     for (const std::string& name : header.fields) {
         TField* field = table.FindField(std::string(hollin::Trim(name, hollin::kWhiteSpace)));
-        if (!field) throw std::runtime_error(fileName + ":1: Field '" + std::string(hollin::Trim(name, hollin::kWhiteSpace)) + "' not found");
+        if (!field)
+            throw std::runtime_error(fileName + ":1: Field '" + std::string(hollin::Trim(name, hollin::kWhiteSpace)) +
+                                     "' not found");
         fields.push_back(field->ReadOnly() ? nullptr : field);
     }
     // Rows go in batches, each written whole under one taking of the locks.
@@ -224,7 +224,8 @@ void RunDotCommand(TShellContext& context, const std::string& line) {
     std::string text = std::string(hollin::Trim(line, hollin::kWhiteSpace));
     std::size_t space = text.find_first_of(" \t");
     std::string command = text.substr(0, space);
-    std::string rest = space == std::string::npos ? std::string() : std::string(hollin::Trim(text.substr(space), hollin::kWhiteSpace));
+    std::string rest =
+        space == std::string::npos ? std::string() : std::string(hollin::Trim(text.substr(space), hollin::kWhiteSpace));
     std::ostream& out = *context.out;
 
     if (SameName(command, ".tables")) {

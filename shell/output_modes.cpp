@@ -17,9 +17,9 @@ struct ModeName {
     const char* name;
     TOutputMode mode;
 };
-constexpr ModeName kModes[] = {{"csv", TOutputMode::Csv},       {"list", TOutputMode::List},
-                               {"line", TOutputMode::Line},     {"column", TOutputMode::Column},
-                               {"table", TOutputMode::Table},   {"json", TOutputMode::Json}};
+constexpr ModeName kModes[] = {{"csv", TOutputMode::Csv},     {"list", TOutputMode::List},
+                               {"line", TOutputMode::Line},   {"column", TOutputMode::Column},
+                               {"table", TOutputMode::Table}, {"json", TOutputMode::Json}};
 
 // The width of a text on a terminal: its UTF-8 characters, not its bytes,
 // so that "Zoë" keeps the columns in line.
@@ -116,7 +116,8 @@ void TResultPrinter::Row(const std::vector<std::optional<std::string>>& values) 
             break;
         }
         case TOutputMode::List:
-            for (std::size_t i = 0; i < values.size(); ++i) m_out << (i ? m_settings.separator : "") << Shown(values[i]);
+            for (std::size_t i = 0; i < values.size(); ++i)
+                m_out << (i ? m_settings.separator : "") << Shown(values[i]);
             m_out << '\n';
             break;
         case TOutputMode::Line: {
@@ -170,15 +171,19 @@ void TResultPrinter::PrintAligned() {
             if (i) text += table ? " | " : "  ";
             text += Padded(cells[i], widths[i], !isHeader && m_columns[i].numeric);
         }
-        if (table) text += " |";
-        else text.erase(text.find_last_not_of(' ') + 1);
+        if (table)
+            text += " |";
+        else
+            text.erase(text.find_last_not_of(' ') + 1);
         m_out << text << '\n';
     };
     auto rule = [&] {
         std::string text;
         for (std::size_t i = 0; i < widths.size(); ++i) {
-            if (table) text += '+' + std::string(widths[i] + 2, '-');
-            else text += (i ? "  " : "") + std::string(widths[i], '-');
+            if (table)
+                text += '+' + std::string(widths[i] + 2, '-');
+            else
+                text += (i ? "  " : "") + std::string(widths[i], '-');
         }
         m_out << text << (table ? "+" : "") << '\n';
     };

@@ -17,9 +17,9 @@ enum class TOutputMode { Csv, List, Line, Column, Table, Json };
 
 struct TOutputSettings {
     TOutputMode mode = TOutputMode::Csv;
-    bool headers = true;           // csv, list and column print the field names first
-    std::string separator = "|";   // between the values of list mode
-    std::string nullValue;         // how NULL shows (json writes null)
+    bool headers = true;          // csv, list and column print the field names first
+    std::string separator = "|";  // between the values of list mode
+    std::string nullValue;        // how NULL shows (json writes null)
 };
 
 // The mode of a .mode or option word ("csv", "table", ...); none when unknown.

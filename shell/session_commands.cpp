@@ -37,8 +37,7 @@ int ExitCode(const std::string& text) {
         std::size_t used = 0;
         int code = std::stoi(text, &used);
         if (used == text.size() && code >= 0 && code <= 255) return code;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     throw std::runtime_error("usage: .exit [CODE] (CODE 0 to 255)");
 }
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "engine/files/engine_error.h"
 #include "cursor/larch_query.h"
+#include "engine/files/engine_error.h"
 
 namespace larch::shell {
 
@@ -64,8 +64,10 @@ bool RunCommand(TShellContext& context, const TShellCommand& command) {
         *context.err << text << "\n";
     };
     try {
-        if (command.dotCommand) RunDotCommand(context, command.text);
-        else RunStatement(context, command.text);
+        if (command.dotCommand)
+            RunDotCommand(context, command.text);
+        else
+            RunStatement(context, command.text);
     } catch (const ELarchEngineError& e) {
         report(e.what());
         // A damaged table can be rebuilt from what its data file still holds.

@@ -13,12 +13,12 @@
 namespace larch::shell {
 
 struct TShellContext {
-    std::string folder;  // the database folder, ending with "/"
-    bool live = false;   // RequestLive for SELECT
-    bool timer = false;  // elapsed time of each command on the error stream
-    bool failed = false; // some command failed: the exit status is 1
-    bool bail = false;   // .bail on, -bail: a failed command ends the run
-    bool quit = false;   // read no further command (.quit, .exit, a bail)
+    std::string folder;             // the database folder, ending with "/"
+    bool live = false;              // RequestLive for SELECT
+    bool timer = false;             // elapsed time of each command on the error stream
+    bool failed = false;            // some command failed: the exit status is 1
+    bool bail = false;              // .bail on, -bail: a failed command ends the run
+    bool quit = false;              // read no further command (.quit, .exit, a bail)
     std::optional<int> exitStatus;  // .exit CODE
     TOutputSettings output;
     std::ostream* out = nullptr;

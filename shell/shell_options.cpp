@@ -9,8 +9,10 @@ TShellOptions ParseShellOptions(const std::vector<std::string>& args) {
         std::string arg = args[i];
         if (arg.size() > 2 && arg.rfind("--", 0) == 0) arg.erase(0, 1);
         auto value = [&](std::string& into) {
-            if (i + 1 >= args.size()) options.error = "option " + args[i] + " needs a value";
-            else into = args[++i];
+            if (i + 1 >= args.size())
+                options.error = "option " + args[i] + " needs a value";
+            else
+                into = args[++i];
         };
         auto appended = [&](std::vector<std::string>& into) {
             std::string text;

@@ -10,14 +10,14 @@
 namespace larch::shell {
 
 struct TShellOptions {
-    std::string folder;                  // the database folder; empty: the current one
-    std::vector<std::string> texts;      // -c TEXT: run these instead of reading input
-    std::vector<std::string> commands;   // -cmd COMMAND: run these before the input
-    TOutputSettings output;               // -csv, -json, -header, -separator, ...
-    bool bail = false;                   // -bail
-    bool help = false;                   // -help, -h
-    bool version = false;                // -version
-    std::string error;                   // why the line is refused; empty when fine
+    std::string folder;                 // the database folder; empty: the current one
+    std::vector<std::string> texts;     // -c TEXT: run these instead of reading input
+    std::vector<std::string> commands;  // -cmd COMMAND: run these before the input
+    TOutputSettings output;             // -csv, -json, -header, -separator, ...
+    bool bail = false;                  // -bail
+    bool help = false;                  // -help, -h
+    bool version = false;               // -version
+    std::string error;                  // why the line is refused; empty when fine
 };
 
 TShellOptions ParseShellOptions(const std::vector<std::string>& args);

@@ -33,8 +33,10 @@ std::vector<TShellCommand> TStatementSplitter::AddLine(const std::string& input)
         }
         if (m_pendingLine == 0 && c != ' ' && c != '\t') m_pendingLine = m_line;
         if (c == '\'' || c == '"') {
-            if (m_quote == 0) m_quote = c;
-            else if (m_quote == c) m_quote = 0;
+            if (m_quote == 0)
+                m_quote = c;
+            else if (m_quote == c)
+                m_quote = 0;
         }
         m_pending += c;
     }

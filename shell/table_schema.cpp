@@ -5,9 +5,9 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "engine/records/field_types.h"
 #include "engine/blob/blob_file.h"
 #include "engine/index/index_file.h"
+#include "engine/records/field_types.h"
 
 namespace larch::shell {
 
@@ -89,12 +89,24 @@ struct TypeWord {
 };
 
 constexpr TypeWord kTypes[] = {
-    {"STRING", ftString, true},       {"SMALLINT", ftSmallint, false}, {"INTEGER", ftInteger, false},
-    {"WORD", ftWord, false},          {"BOOLEAN", ftBoolean, false},   {"FLOAT", ftFloat, false},
-    {"CURRENCY", ftCurrency, false},  {"BCD", ftBCD, true},            {"DATE", ftDate, false},
-    {"TIME", ftTime, false},          {"DATETIME", ftDateTime, false}, {"BYTES", ftBytes, true},
-    {"VARBYTES", ftVarBytes, true},   {"AUTOINC", ftAutoInc, false},   {"BLOB", ftBlob, false},
-    {"MEMO", ftMemo, false},          {"GRAPHIC", ftGraphic, false},   {"FMTMEMO", ftFmtMemo, false},
+    {"STRING", ftString, true},
+    {"SMALLINT", ftSmallint, false},
+    {"INTEGER", ftInteger, false},
+    {"WORD", ftWord, false},
+    {"BOOLEAN", ftBoolean, false},
+    {"FLOAT", ftFloat, false},
+    {"CURRENCY", ftCurrency, false},
+    {"BCD", ftBCD, true},
+    {"DATE", ftDate, false},
+    {"TIME", ftTime, false},
+    {"DATETIME", ftDateTime, false},
+    {"BYTES", ftBytes, true},
+    {"VARBYTES", ftVarBytes, true},
+    {"AUTOINC", ftAutoInc, false},
+    {"BLOB", ftBlob, false},
+    {"MEMO", ftMemo, false},
+    {"GRAPHIC", ftGraphic, false},
+    {"FMTMEMO", ftFmtMemo, false},
     {"TYPEDBINARY", ftTypedBinary, false},
 };
 
@@ -114,10 +126,14 @@ std::string FieldList(Tokens& tokens) {
 TIndexOptions IndexOptions(Tokens& tokens, bool allowUnique) {
     TIndexOptions options = 0;
     while (true) {
-        if (allowUnique && tokens.Accept("UNIQUE")) options |= ixUnique;
-        else if (tokens.Accept("NOCASE")) options |= ixCaseInsensitive;
-        else if (tokens.Accept("DESC")) options |= ixDescending;
-        else return options;
+        if (allowUnique && tokens.Accept("UNIQUE"))
+            options |= ixUnique;
+        else if (tokens.Accept("NOCASE"))
+            options |= ixCaseInsensitive;
+        else if (tokens.Accept("DESC"))
+            options |= ixDescending;
+        else
+            return options;
     }
 }
 
@@ -240,8 +256,10 @@ void CreateTableFromCommand(const TCreateCommand& command, const std::string& fo
     if (table.Exists()) throw std::runtime_error("table \"" + command.table + "\" already exists");
     for (const TFieldClause& f : command.fields) table.FieldDefs().Add(f.name, f.type, f.size, f.required);
     // The first definition is the primary index; one without fields means none.
-    if (command.hasPrimary) table.IndexDefs().Add("", command.primary.fields, command.primary.options);
-    else if (!command.indexes.empty()) table.IndexDefs().Add("", "", 0);
+    if (command.hasPrimary)
+        table.IndexDefs().Add("", command.primary.fields, command.primary.options);
+    else if (!command.indexes.empty())
+        table.IndexDefs().Add("", "", 0);
     for (const TIndexClause& i : command.indexes) table.IndexDefs().Add(i.name, i.fields, i.options);
     table.CreateTable();
 }
@@ -301,7 +319,8 @@ void AddIndex(const std::string& name, const TIndexClause& added, const std::str
         table.RestructureFieldDefs().Add(d.name, type, size, d.required, d.defaultValue, d.minimum, d.maximum,
                                          d.description, d.number);
     }
-    for (const TRestructureIndexDef& d : indexes) table.RestructureIndexDefs().Add(d.Name, d.Fields, d.Options, d.Compression);
+    for (const TRestructureIndexDef& d : indexes)
+        table.RestructureIndexDefs().Add(d.Name, d.Fields, d.Options, d.Compression);
     table.RestructureIndexDefs().Add(added.name, added.fields, added.options, 0);
     table.RestructureTable(settings.language, settings.sublanguage, settings.settingOne, settings.settingTwo, false, "",
                            settings.description, settings.blobBlockSize, true);

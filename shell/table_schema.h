@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "cursor/larch_table.h"
 #include "dataset/field_defs.h"
 #include "engine/tables/index_defs.h"
-#include "cursor/larch_table.h"
 
 namespace larch::shell {
 

@@ -1,9 +1,9 @@
 // Lines typed at a terminal, through libedit.
 #include "shell/terminal_line_source.h"
 
-#include <editline/readline.h>
-
 #include <cstdlib>
+
+#include <editline/readline.h>
 
 namespace larch::shell {
 

@@ -1,13 +1,14 @@
 // Painting the calendar's pages.
 #include "views/calendar_painter.h"
 
+#include <filesystem>
+#include <stdexcept>
+
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <filesystem>
-#include <stdexcept>
 
 #include "data/calendar_layout.h"
 #include "dataset/date_time.h"
@@ -91,9 +92,10 @@ void PaintMonth(QPainter& painter, const QRectF& page, const std::vector<TUpcomi
         const std::size_t places = static_cast<std::size_t>(rows * kOverflowColumns);
         const std::size_t listed = layout.overflow.size() <= places ? layout.overflow.size() : places - 1;
         for (std::size_t i = 0; i < layout.overflow.size() && i < places; ++i) {
-            const TCalendarEntry e = i < listed ? layout.overflow[i]
-                                                : TCalendarEntry{"+" + std::to_string(layout.overflow.size() - listed) +
-                                                                     " more not listed", false};
+            const TCalendarEntry e =
+                i < listed
+                    ? layout.overflow[i]
+                    : TCalendarEntry{"+" + std::to_string(layout.overflow.size() - listed) + " more not listed", false};
             painter.setFont(e.round ? entryBold : entry);
             const QRectF place(page.left() + static_cast<double>(static_cast<int>(i) / rows) * columnWidth,
                                y + static_cast<double>(static_cast<int>(i) % rows) * entryLine, columnWidth, entryLine);
@@ -105,7 +107,8 @@ void PaintMonth(QPainter& painter, const QRectF& page, const std::vector<TUpcomi
     painter.setFont(footer);
     const QRectF foot(page.left(), page.bottom() - footerHeight, page.width(), footerHeight);
     painter.drawText(foot, Qt::AlignLeft | Qt::AlignBottom, QString::fromStdString(tableName));
-    painter.drawText(foot, Qt::AlignRight | Qt::AlignBottom, QStringLiteral("Printed ") + QString::fromStdString(FormatDate(Today())));
+    painter.drawText(foot, Qt::AlignRight | Qt::AlignBottom,
+                     QStringLiteral("Printed ") + QString::fromStdString(FormatDate(Today())));
 }
 
 }  // namespace
@@ -128,8 +131,8 @@ void WriteCalendarPdf(const std::vector<TUpcomingEvent>& yearEvents, int year, c
         QPdfWriter writer(temporary);
         writer.setTitle(QStringLiteral("Calendar %1").arg(year));
         writer.setCreator(QStringLiteral("Hollin"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                         QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(12, 12, 12, 12),
+                                         QPageLayout::Millimeter));
         PaintCalendar(writer, yearEvents, year, tableName);
     }
     QFile written(temporary);

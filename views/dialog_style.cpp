@@ -55,8 +55,8 @@ void TCentredDialog::showEvent(QShowEvent* event) {
     if (!isMaximized()) CenterOnScreen(*this);
 }
 
-QPushButton* MakeStockButton(TStockButton kind, const QString& text, QWidget* parent, int left, int top,
-                             int width, int height) {
+QPushButton* MakeStockButton(TStockButton kind, const QString& text, QWidget* parent, int left, int top, int width,
+                             int height) {
     auto* button = new QPushButton(text, parent);
     const QStyle::StandardPixmap glyph =
         kind == TStockButton::Ok ? QStyle::SP_DialogOkButton : QStyle::SP_DialogCancelButton;

@@ -43,7 +43,7 @@ constexpr Qt::WindowFlags kNoButtonsDialogFlags = Qt::Dialog | Qt::CustomizeWind
 
 enum class TStockButton { Ok, Cancel };
 // A push button with the stock glyph of its kind, at the given geometry.
-QPushButton* MakeStockButton(TStockButton kind, const QString& text, QWidget* parent, int left, int top,
-                             int width, int height);
+QPushButton* MakeStockButton(TStockButton kind, const QString& text, QWidget* parent, int left, int top, int width,
+                             int height);
 
 }  // namespace hollin::ui

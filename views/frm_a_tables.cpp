@@ -1,11 +1,12 @@
 // The table picker: the list of tables and switching to one.
 #include "views/frm_a_tables.h"
 
+#include <exception>
+#include <filesystem>
+
 #include <QComboBox>
 #include <QFrame>
 #include <QPushButton>
-#include <exception>
-#include <filesystem>
 
 #include "controls/error_handler.h"
 #include "controls/message_box.h"

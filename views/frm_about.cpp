@@ -1,11 +1,12 @@
 // The About box.
 #include "views/frm_about.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <algorithm>
 
 namespace hollin::ui {
 

@@ -37,8 +37,7 @@ public:
 
     QFrame* Panel1 = nullptr;
     QGroupBox* rgFilter = nullptr;
-    QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr,
-                 *RadioButton4 = nullptr;
+    QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr, *RadioButton4 = nullptr;
     QLineEdit* edtOtherFilter = nullptr;
     QPushButton *bbOk = nullptr, *bbCancel = nullptr;
 

@@ -1,6 +1,8 @@
 // The grid view: layout, the fixed columns and the column-entry viewers.
 #include "views/frm_grid.h"
 
+#include <memory>
+
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
@@ -11,7 +13,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <memory>
 
 #include "controls/db_grid.h"
 #include "controls/db_navigator.h"

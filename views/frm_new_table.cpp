@@ -1,10 +1,11 @@
 // The new-table dialog: the name box and creating and opening the table.
 #include "views/frm_new_table.h"
 
+#include <exception>
+
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <exception>
 
 #include "controls/error_handler.h"
 #include "controls/message_box.h"

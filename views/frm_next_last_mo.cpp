@@ -1,6 +1,8 @@
 // The events-by-month window: layout, month choices and opening a table.
 #include "views/frm_next_last_mo.h"
 
+#include <filesystem>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -9,7 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <filesystem>
 
 #include "controls/db_grid.h"
 #include "controls/error_handler.h"

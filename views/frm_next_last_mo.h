@@ -3,8 +3,9 @@
 // opens another table of the program folder.
 #pragma once
 
-#include <QDialog>
 #include <string>
+
+#include <QDialog>
 
 class QButtonGroup;
 class QComboBox;

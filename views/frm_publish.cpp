@@ -72,9 +72,9 @@ void TfrmPublish::ShowProgress(int done, int total) {
 }
 
 void TfrmPublish::SetWorking(bool working) {
-    for (QWidget* control : {static_cast<QWidget*>(rbCalendar), static_cast<QWidget*>(rbContacts),
-                             static_cast<QWidget*>(edtUrl), static_cast<QWidget*>(edtUser),
-                             static_cast<QWidget*>(edtPassword), static_cast<QWidget*>(bbButtons)}) {
+    for (QWidget* control :
+         {static_cast<QWidget*>(rbCalendar), static_cast<QWidget*>(rbContacts), static_cast<QWidget*>(edtUrl),
+          static_cast<QWidget*>(edtUser), static_cast<QWidget*>(edtPassword), static_cast<QWidget*>(bbButtons)}) {
         control->setEnabled(!working);
     }
     choices->setEnabled(!working && rbCalendar->isChecked());

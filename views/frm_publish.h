@@ -5,8 +5,9 @@
 // dialog hands itself to it and closes when it succeeded.
 #pragma once
 
-#include <QDialog>
 #include <functional>
+
+#include <QDialog>
 
 #include "data/publish_resources.h"
 #include "views/calendar_choices.h"

@@ -7,10 +7,10 @@
 namespace hollin {
 
 using report::TAlignment;
-using report::TReportFont;
 using report::TItemKind;
 using report::TRect;
 using report::TReportBand;
+using report::TReportFont;
 using report::TReportItem;
 using report::TSystemVariable;
 
@@ -114,8 +114,8 @@ void TfrmRB::DefineList() {
 
     r.header.name = "ppHeaderBand2";
     r.header.height = 15875;
-    ppLabel1 = &AddLabel(r.header, "ppLabel1", "HollinData", {85990, 1588, 25665, 5821},
-                         {"Times New Roman", 14, true, true});
+    ppLabel1 =
+        &AddLabel(r.header, "ppLabel1", "HollinData", {85990, 1588, 25665, 5821}, {"Times New Roman", 14, true, true});
     ppSystemVariable1 = &AddVariable(r.header, "ppSystemVariable1", TSystemVariable::PrintDate,
                                      {177800, 1588, 15081, 4233}, kTimes10BoldItalic);
 

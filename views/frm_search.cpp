@@ -15,8 +15,7 @@ namespace hollin::ui {
 
 TfrmSearch* TfrmSearch::s_instance = nullptr;
 
-TfrmSearch::TfrmSearch(Tdm2& dm2, QWidget* owner)
-    : TCentredDialog(owner, kNoButtonsDialogFlags), m_dm2(dm2) {
+TfrmSearch::TfrmSearch(Tdm2& dm2, QWidget* owner) : TCentredDialog(owner, kNoButtonsDialogFlags), m_dm2(dm2) {
     s_instance = this;
     SetUpWindow("frmSearch", "Search ");
     setFixedSize(318, 147);

@@ -13,10 +13,10 @@
 #include <QTimer>
 
 #include "controls/error_handler.h"
+#include "data/calendar_layout.h"
 #include "data/dm2.h"
 #include "data/upcoming_rules.h"
 #include "dataset/date_time.h"
-#include "data/calendar_layout.h"
 #include "report/report_preview.h"
 #include "views/calendar_painter.h"
 #include "views/upcoming_report.h"
@@ -137,7 +137,8 @@ void TfrmUpcoming::cbDaysChange() {
 void TfrmUpcoming::sgUpcomingActivate(int row) {
     // A double-click may come as both signals: the first one decides.
     if (row < 0 || row >= static_cast<int>(m_events.size()) || result() == QDialog::Accepted) return;
-    m_dm2.Larchtbl.Locate("IndexField", {TFieldValue(static_cast<int64_t>(m_events[static_cast<std::size_t>(row)].indexField))});
+    m_dm2.Larchtbl.Locate("IndexField",
+                          {TFieldValue(static_cast<int64_t>(m_events[static_cast<std::size_t>(row)].indexField))});
     accept();
 }
 

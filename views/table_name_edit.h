@@ -4,8 +4,9 @@
 // into is checked when the focus leaves it, and Esc abandons the changes.
 #pragma once
 
-#include <QLineEdit>
 #include <string>
+
+#include <QLineEdit>
 
 namespace hollin::ui {
 

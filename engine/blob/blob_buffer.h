@@ -16,8 +16,8 @@ enum class TBlobMode { Read, Write, ReadWrite };
 class TBlobBuffer {
 public:
     // `fileName` names the blob file in errors.
-    TBlobBuffer(uint16_t fieldNumber, uint32_t owner, uint32_t firstBlock, TBlobMode mode,
-                std::vector<uint8_t> value, std::string fileName);
+    TBlobBuffer(uint16_t fieldNumber, uint32_t owner, uint32_t firstBlock, TBlobMode mode, std::vector<uint8_t> value,
+                std::string fileName);
 
     uint16_t FieldNumber() const { return m_fieldNumber; }
     // Record number the blob belongs to (the one its stored chain carries).

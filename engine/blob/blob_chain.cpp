@@ -36,8 +36,7 @@ TBlock& TBlobFile::BlockForOverwrite(uint32_t offset) {
 TBlock& TBlobFile::FetchBlock(uint32_t offset, uint32_t runHint) {
     if (TBlock* cached = m_cache.Find(offset)) return *cached;
 
-    uint32_t run = std::min<uint32_t>({runHint, kMaxRunBytes / m_blockSize,
-                                       static_cast<uint32_t>(m_cache.Capacity()),
+    uint32_t run = std::min<uint32_t>({runHint, kMaxRunBytes / m_blockSize, static_cast<uint32_t>(m_cache.Capacity()),
                                        (m_nextBlockOffset - offset) / m_blockSize});
     run = std::max<uint32_t>(run, 1);
     std::vector<uint8_t> bytes(static_cast<std::size_t>(run) * m_blockSize);
@@ -108,7 +107,8 @@ std::vector<uint32_t> TBlobFile::CollectChain(uint32_t firstBlock, uint32_t owne
     while (current != 0) {
         if (!IsBlockInFile(current) || !visited.insert(current).second) Raise(err::BlobBuffersCorrupt);
         uint32_t expected = BlocksFor(length);
-        uint32_t hint = chain.empty() ? 1 : (expected > chain.size() ? expected - static_cast<uint32_t>(chain.size()) : 1);
+        uint32_t hint =
+            chain.empty() ? 1 : (expected > chain.size() ? expected - static_cast<uint32_t>(chain.size()) : 1);
         TBlock& b = FetchBlock(current, hint);
         if (b.Owner() != owner) Raise(err::BlobBuffersCorrupt);
         if (chain.empty()) length = b.BlobLength();

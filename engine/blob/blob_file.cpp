@@ -37,7 +37,9 @@ TBlobFile::~TBlobFile() {
 
 std::string TBlobFile::MakeFileName(const std::string& name) const { return MakeTableFileName(name, ".BLB"); }
 
-void TBlobFile::Raise(int code, const std::string& field) const { RaiseEngineError(code, {.file = FileName(), .field = field}); }
+void TBlobFile::Raise(int code, const std::string& field) const {
+    RaiseEngineError(code, {.file = FileName(), .field = field});
+}
 
 void TBlobFile::SetBlockSize(uint32_t bytes) {
     CheckClosed(bytes != m_blockSize);
@@ -253,7 +255,8 @@ TBlobBuffer& TBlobFile::OpenBlob(const TFieldDescriptor& field, uint32_t storedO
             if (outcome == ChainRead::ForeignOwner) firstBlock = 0;
         }
     }
-    auto blob = std::make_unique<TBlobBuffer>(field.number, ownerRecord, firstBlock, mode, std::move(value), FileName());
+    auto blob =
+        std::make_unique<TBlobBuffer>(field.number, ownerRecord, firstBlock, mode, std::move(value), FileName());
     if (mode == TBlobMode::Write) blob->Truncate(0);
     m_openBlobs.push_back(std::move(blob));
     // The bytes found stay readable through the open blob.

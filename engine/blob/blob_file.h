@@ -41,8 +41,8 @@
 
 #include "engine/blob/blob_buffer.h"
 #include "engine/blob/block_cache.h"
-#include "engine/records/field_descriptor.h"
 #include "engine/files/file_handler.h"
+#include "engine/records/field_descriptor.h"
 
 namespace larch {
 
@@ -108,8 +108,7 @@ public:
     // that chain, other modes raise 8963. 8963 for a broken chain; 10029 for a
     // block claiming more than b - 18 bytes. When the chain ends before its
     // recorded length the blob is opened with the bytes found and 8711 raised.
-    TBlobBuffer& OpenBlob(const TFieldDescriptor& field, uint32_t storedOffset, uint32_t ownerRecord,
-                          TBlobMode mode);
+    TBlobBuffer& OpenBlob(const TFieldDescriptor& field, uint32_t storedOffset, uint32_t ownerRecord, TBlobMode mode);
     TBlobBuffer* FindOpenBlob(uint16_t fieldNumber);
     // 10030 when the field's blob is not open.
     TBlobBuffer& OpenedBlob(uint16_t fieldNumber);

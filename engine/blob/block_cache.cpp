@@ -20,8 +20,7 @@ TBlock* TBlockCache::Find(uint32_t offset) {
 
 bool TBlockCache::HasRoom() const {
     if (m_entries.size() < m_capacity) return true;
-    return std::any_of(m_entries.begin(), m_entries.end(),
-                       [](const TBlock& b) { return !b.dirty && b.pins == 0; });
+    return std::any_of(m_entries.begin(), m_entries.end(), [](const TBlock& b) { return !b.dirty && b.pins == 0; });
 }
 
 TBlock* TBlockCache::Add(uint32_t offset) {

@@ -14,12 +14,12 @@ namespace larch {
 
 // Byte positions of the 18-byte block header (see blob_file.h for the layout).
 namespace block {
-constexpr std::size_t Prev = 0;        // 4: previous block of the blob, 0 for the first
-constexpr std::size_t Next = 4;        // 4: next block of the blob (or next free block), 0 at the end
-constexpr std::size_t BytesUsed = 8;   // 2: blob bytes in this block
-constexpr std::size_t Owner = 10;      // 4: record number of the owning record
-constexpr std::size_t BlobLength = 14; // 4: total blob length in the first block, else 0
-constexpr std::size_t Data = 18;       // the data area, block size - 18 bytes
+constexpr std::size_t Prev = 0;         // 4: previous block of the blob, 0 for the first
+constexpr std::size_t Next = 4;         // 4: next block of the blob (or next free block), 0 at the end
+constexpr std::size_t BytesUsed = 8;    // 2: blob bytes in this block
+constexpr std::size_t Owner = 10;       // 4: record number of the owning record
+constexpr std::size_t BlobLength = 14;  // 4: total blob length in the first block, else 0
+constexpr std::size_t Data = 18;        // the data area, block size - 18 bytes
 constexpr std::size_t HeaderSize = 18;
 }  // namespace block
 

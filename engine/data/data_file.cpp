@@ -2,19 +2,19 @@
 // cache with read-ahead runs and coalesced writing.
 #include "engine/data/data_file.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <optional>
 
-#include <unistd.h>
-
+#include "dataset/date_time.h"
+#include "dataset/field_defs.h"
+#include "engine/data/larch_scopes.h"
 #include "engine/files/byte_order.h"
 #include "engine/files/engine_error.h"
 #include "engine/files/journal_io.h"
-#include "engine/data/larch_scopes.h"
-#include "dataset/date_time.h"
-#include "dataset/field_defs.h"
 #include "engine/records/record_fields.h"
 #include "engine/records/record_layout.h"
 
@@ -299,9 +299,7 @@ void TDataFile::Close() {
     CloseFiles();
 }
 
-void TDataFile::SetBatch(bool on) {
-    m_index->SetBatchPages(on ? kBatchPages : Exclusive() ? kExclusivePages : 0);
-}
+void TDataFile::SetBatch(bool on) { m_index->SetBatchPages(on ? kBatchPages : Exclusive() ? kExclusivePages : 0); }
 
 void TDataFile::CompleteWrites() {
     if (ReadOnly() || m_writeDepth > 0) return;
@@ -398,8 +396,7 @@ void TDataFile::Unpin(TRecord* record) {
 
 TRecord* TDataFile::Append() {
     uint32_t number = m_header.nextRecordNumber;
-    if (uint64_t{number} + 1 > kMaxRecordNumber ||
-        uint64_t{number} * m_header.recordSize > kMaxDataBytes) {
+    if (uint64_t{number} + 1 > kMaxRecordNumber || uint64_t{number} * m_header.recordSize > kMaxDataBytes) {
         RaiseEngineError(err::TableFull, {.file = FileName()});
     }
     TRecord* record = TakeEntry(number);
@@ -418,8 +415,8 @@ TRecord* TDataFile::ReadRun(uint32_t number, TReadDirection direction) {
     // A scan continues where the last run ended and gets a whole run; a jump
     // (a search, or a walk in index order) reads only a few records, so that
     // random access does not read 32 KB for every record it needs.
-    bool continues = m_lastRunLast == 0 ||
-                     (direction == TReadDirection::Forward ? number == m_lastRunLast + 1 : number + 1 == m_lastRunFirst);
+    bool continues = m_lastRunLast == 0 || (direction == TReadDirection::Forward ? number == m_lastRunLast + 1
+                                                                                 : number + 1 == m_lastRunFirst);
     if (!continues) run = std::min(run, kJumpRunRecords);
     uint32_t first = number;
     uint32_t count = std::min(run, last - number + 1);
@@ -483,7 +480,7 @@ void TDataFile::ScanRecords(const std::vector<uint32_t>& wanted,
         std::size_t got = 0;
         std::vector<TRecord*> dirty;
         {
-            TReadScope lock(*this);  // the read locks come with the disk read
+            TReadScope lock(*this);                          // the read locks come with the disk read
             if (first >= m_header.nextRecordNumber) return;  // gone after a change check
             const uint32_t count = std::min(runRecords, m_header.nextRecordNumber - first);
             got = ReadAt(RecordOffset(first), buffer.data(), std::size_t{count} * recordSize, ShortReadsAllowed());

@@ -19,12 +19,12 @@
 
 #include "engine/blob/blob_file.h"
 #include "engine/data/data_header.h"
-#include "engine/records/field_descriptor.h"
 #include "engine/files/file_handler.h"
+#include "engine/files/table_journal.h"
 #include "engine/index/index_descriptor.h"
 #include "engine/index/index_file.h"
+#include "engine/records/field_descriptor.h"
 #include "engine/records/record_cache.h"
-#include "engine/files/table_journal.h"
 
 namespace larch {
 

@@ -4,8 +4,8 @@
 #include <random>
 #include <thread>
 
-#include "engine/files/byte_order.h"
 #include "engine/data/data_file.h"
+#include "engine/files/byte_order.h"
 #include "engine/files/engine_error.h"
 #include "engine/files/table_locks.h"
 

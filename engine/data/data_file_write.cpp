@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/files/byte_order.h"
 #include "engine/data/data_file.h"
+#include "engine/files/byte_order.h"
 #include "engine/files/engine_error.h"
-#include "engine/records/field_values.h"
 #include "engine/index/index_key.h"
+#include "engine/records/field_values.h"
 #include "engine/records/record_fields.h"
 
 namespace larch {
@@ -23,9 +23,7 @@ std::vector<uint8_t> SysDeletedKey(uint8_t status, uint32_t recordId) {
 
 uint32_t TDataFile::SlotCount() const { return 1u + static_cast<uint32_t>(m_index->SecondaryCount()); }
 
-bool TDataFile::AppendsRecordId(int slot) const {
-    return slot != kPrimarySlot && !m_index->Descriptor(slot).unique;
-}
+bool TDataFile::AppendsRecordId(int slot) const { return slot != kPrimarySlot && !m_index->Descriptor(slot).unique; }
 
 std::vector<uint8_t> TDataFile::KeyOf(int slot, const uint8_t* image) const {
     const TIndexDescriptor& index = m_index->Descriptor(slot);

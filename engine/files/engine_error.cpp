@@ -24,7 +24,8 @@ constexpr TCodeText kTexts[] = {
     {err::RecordSizeExceeded, "Maximum record size exceeded in data file {file}"},
     {err::TableFull, "The data file {file} is full and cannot contain any more data"},
     {err::TooManyFilters, "Too many filters defined for data file {file}"},
-    {err::IndexLimits, "Maximum or minimum limits on number of indexes or fields in an index exceeded in data file {file}"},
+    {err::IndexLimits,
+     "Maximum or minimum limits on number of indexes or fields in an index exceeded in data file {file}"},
     {err::FieldLimits, "Maximum or minimum limits on number of fields or field size exceeded in data file {file}"},
     {err::TooManyBlobs, "Too many blobs opened in data file {file}"},
     {err::BlobFieldsOrBlockSize, "Too many blob fields or invalid blob block size specified for data file {file}"},
@@ -36,7 +37,8 @@ constexpr TCodeText kTexts[] = {
     {err::PrimaryIndexExists, "A primary index is already defined for data file {file} and cannot be added again"},
     {err::InvalidBlobOffset, "Invalid blob offset into data file {file} specified"},
     {err::InvalidFieldDefinition, "Invalid field definition specified for the field {field} in data file {file}"},
-    {err::InvalidValidityCheck, "Invalid default, min or max validity check, or expression specified for {field} in data file {file}"},
+    {err::InvalidValidityCheck,
+     "Invalid default, min or max validity check, or expression specified for {field} in data file {file}"},
     {err::IndexNameMissing, "The secondary index name is missing or not specified for data file {file}"},
     {err::InvalidPassword, "Password provided for data file {file} is invalid"},
     {err::InvalidIndexName, "Invalid secondary index name {index} specified for data file {file}"},
@@ -83,11 +85,16 @@ std::string Substitute(std::string_view pattern, const TErrorContext& c) {
         if (pattern[i] == '{') {
             std::size_t close = pattern.find('}', i);
             std::string_view name = pattern.substr(i + 1, close - i - 1);
-            if (name == "file") out += c.file;
-            else if (name == "field") out += c.field;
-            else if (name == "index") out += c.index;
-            else if (name == "detail") out += c.detail;
-            else if (name == "oserror") out += std::to_string(c.osError);
+            if (name == "file")
+                out += c.file;
+            else if (name == "field")
+                out += c.field;
+            else if (name == "index")
+                out += c.index;
+            else if (name == "detail")
+                out += c.detail;
+            else if (name == "oserror")
+                out += std::to_string(c.osError);
             i = close + 1;
         } else {
             out += pattern[i++];
@@ -123,26 +130,18 @@ void RaiseEngineError(int code, TErrorContext context) { throw ELarchEngineError
 int MapOsError(int osError) {
     switch (osError) {
         case ENOENT:
-        case ENOTDIR:
-            return err::InvalidPath;
+        case ENOTDIR: return err::InvalidPath;
         case EMFILE:
-        case ENFILE:
-            return err::TooManyFiles;
+        case ENFILE: return err::TooManyFiles;
         case EACCES:
         case EPERM:
-        case EROFS:
-            return err::AccessDenied;
-        case EBADF:
-            return err::InvalidHandle;
-        case ENOMEM:
-            return err::OutOfMemory;
+        case EROFS: return err::AccessDenied;
+        case EBADF: return err::InvalidHandle;
+        case ENOMEM: return err::OutOfMemory;
         case ENXIO:
-        case ENODEV:
-            return err::DeviceAccessDenied;
-        case EXDEV:
-            return err::FileMoved;
-        default:
-            return err::UnknownOsError;
+        case ENODEV: return err::DeviceAccessDenied;
+        case EXDEV: return err::FileMoved;
+        default: return err::UnknownOsError;
     }
 }
 

@@ -11,10 +11,10 @@
 #include <cstring>
 #include <vector>
 
+#include "dataset/field_defs.h"
 #include "engine/files/engine_error.h"
 #include "engine/files/file_faults.h"
 #include "engine/files/table_journal.h"
-#include "dataset/field_defs.h"
 
 namespace larch {
 namespace {
@@ -110,9 +110,7 @@ void TFileHandler::TakeShareLock() {
     }
 }
 
-std::string TFileHandler::DiskPath() const {
-    return m_exactName ? m_fileName : ResolveCaseInsensitive(m_fileName);
-}
+std::string TFileHandler::DiskPath() const { return m_exactName ? m_fileName : ResolveCaseInsensitive(m_fileName); }
 
 void TFileHandler::OpenHandle() {
     if (IsOpen()) return;
@@ -127,8 +125,10 @@ void TFileHandler::OpenHandle() {
     int fd = attempt(wantWrite);
     if (fd < 0 && errno == ENOENT && !m_exactName) {
         path = ResolveCaseInsensitive(m_fileName);
-        if (path != m_fileName) fd = attempt(wantWrite);
-        else errno = ENOENT;
+        if (path != m_fileName)
+            fd = attempt(wantWrite);
+        else
+            errno = ENOENT;
     }
     if (fd < 0 && wantWrite && (errno == EACCES || errno == EROFS)) {
         // A read-only table, or a file without write bits, opens read-only;

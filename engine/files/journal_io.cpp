@@ -31,9 +31,7 @@ void PutI64(uint8_t* p, int64_t v) {
     PutU32(p + 4, static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32));
 }
 
-int64_t GetI64(const uint8_t* p) {
-    return static_cast<int64_t>(uint64_t{GetU32(p)} | (uint64_t{GetU32(p + 4)} << 32));
-}
+int64_t GetI64(const uint8_t* p) { return static_cast<int64_t>(uint64_t{GetU32(p)} | (uint64_t{GetU32(p + 4)} << 32)); }
 
 bool Lock(int fd, short type, bool wait) {
     struct flock fl;
@@ -68,7 +66,8 @@ bool Exists(const std::string& path) {
 void Truncate(int fd, int64_t length, const std::string& path) {
     std::size_t none = 0;
     const int fault = CheckFileFault(TFileOp::Truncate, path, none);
-    if (fault != 0 || ::ftruncate(fd, static_cast<off_t>(length)) != 0) RaiseEngineError(err::WriteError, {.file = path});
+    if (fault != 0 || ::ftruncate(fd, static_cast<off_t>(length)) != 0)
+        RaiseEngineError(err::WriteError, {.file = path});
 }
 
 void ApplyRegions(int journal, const uint8_t* header, const std::string& dataPath) {

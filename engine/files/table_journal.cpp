@@ -284,9 +284,9 @@ void TTableJournal::BeginSwap(const std::string& dataPath, const std::vector<Swa
     try {
         std::vector<uint8_t> body = journal_io::EncodeSwap(files);
         const int64_t none[3] = {0, 0, 0};
-        std::vector<uint8_t> bytes = journal_io::EncodeHeader(journal_io::kKindSwap, 0, none, NewWriteNumber(),
-                                                              static_cast<uint32_t>(body.size()),
-                                                              Crc32(body.data(), body.size()));
+        std::vector<uint8_t> bytes =
+            journal_io::EncodeHeader(journal_io::kKindSwap, 0, none, NewWriteNumber(),
+                                     static_cast<uint32_t>(body.size()), Crc32(body.data(), body.size()));
         bytes.insert(bytes.end(), body.begin(), body.end());
         journal_io::WriteAll(m_fd, 0, bytes.data(), bytes.size(), m_path);
         journal_io::Sync(m_fd, m_path);

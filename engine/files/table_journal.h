@@ -191,7 +191,7 @@ private:
     bool m_newFile = false;  // its name is not known to be on the disk yet
     uint32_t m_writeNumber = 0;
     std::string m_path;
-    int64_t m_end = 0;              // where the next entry goes
+    int64_t m_end = 0;  // where the next entry goes
     int64_t m_originalSize[3] = {0, 0, 0};
     std::vector<uint64_t> m_saved[3];  // one bit per region saved in this write
     std::vector<uint8_t> m_pending;    // header and entries not written yet

@@ -39,8 +39,7 @@ TIndexDescriptor TIndexDescriptor::Decode(const uint8_t* in) {
     return d;
 }
 
-uint16_t ComputeKeyLength(const TIndexDescriptor& index, const std::vector<TFieldDescriptor>& fields,
-                          bool isPrimary) {
+uint16_t ComputeKeyLength(const TIndexDescriptor& index, const std::vector<TFieldDescriptor>& fields, bool isPrimary) {
     int count = index.fieldCount > kMaxIndexFields ? kMaxIndexFields : index.fieldCount;
     uint32_t length = 0;
     for (int i = 0; i < count; ++i) {

@@ -60,8 +60,7 @@ struct TIndexDescriptor {
 // record ID of a non-unique secondary index. Raises 10023 (naming the index)
 // for a field number that is not a field of `fields`, and 12292 for a blob
 // field in the key.
-uint16_t ComputeKeyLength(const TIndexDescriptor& index, const std::vector<TFieldDescriptor>& fields,
-                          bool isPrimary);
+uint16_t ComputeKeyLength(const TIndexDescriptor& index, const std::vector<TFieldDescriptor>& fields, bool isPrimary);
 
 // The internal index of every index file: "Sys Deleted", key length 5, no
 // fields, no options.

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dataset/field_defs.h"
 #include "engine/files/byte_order.h"
 #include "engine/files/engine_error.h"
-#include "dataset/field_defs.h"
 
 namespace larch {
 namespace {
@@ -184,7 +184,8 @@ void TIndexFile::ReadHeader() {
     for (int slot = 0; slot < kIndexSlots; ++slot) {
         if (!SlotUsedIn(slot, secondaryCount, noPrimary)) continue;
         const TIndexDescriptor& d = descriptors[slot];
-        if (d.compression >= 1 && d.compression <= 3) RaiseEngineError(err::UnsupportedCompression, {.file = ErrorFile()});
+        if (d.compression >= 1 && d.compression <= 3)
+            RaiseEngineError(err::UnsupportedCompression, {.file = ErrorFile()});
         bool sound = d.compression == 0 && d.keyLength != 0 && d.keyLength <= kMaxKeyLength &&
                      d.fieldCount <= kMaxIndexFields && IsPageOrZero(d.rootPage, nextPage) &&
                      IsPageOrZero(d.freePageHead, nextPage);
@@ -347,7 +348,8 @@ void TIndexFile::Empty() {
 
 bool TIndexFile::CheckChangeCount() {
     uint8_t count[4];
-    if (ReadAt(0, count, sizeof count, true) < sizeof count) RaiseEngineError(err::HeaderCorrupt, {.file = ErrorFile()});
+    if (ReadAt(0, count, sizeof count, true) < sizeof count)
+        RaiseEngineError(err::HeaderCorrupt, {.file = ErrorFile()});
     if (GetU32(count) == m_changeCount) return false;
     ReadHeader();
     DropCaches();

@@ -34,10 +34,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/field_descriptor.h"
 #include "engine/files/file_handler.h"
 #include "engine/index/index_descriptor.h"
 #include "engine/index/page_cache.h"
+#include "engine/records/field_descriptor.h"
 
 namespace larch {
 
@@ -360,7 +360,7 @@ private:
 
     int m_activeSlot = kPrimarySlot;
     Cursor m_cursor;
-    uint32_t m_keyCount = 0;  // keys of the active index
+    uint32_t m_keyCount = 0;     // keys of the active index
     bool m_countsKnown = false;  // m_keyCount and the range positions come from the tree
     bool m_hasRange = false;
     std::vector<uint8_t> m_rangeStart, m_rangeEnd;

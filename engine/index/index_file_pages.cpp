@@ -32,8 +32,10 @@ void TIndexFile::WritePage(TPage& page) {
     page.Encode(image);
     WriteAt(page.Offset(), image, sizeof image);
     // A copy that is not renewed must not outlive the bytes it copied.
-    if (KeepsOriginals()) page.original.assign(image, image + sizeof image);
-    else page.original.clear();
+    if (KeepsOriginals())
+        page.original.assign(image, image + sizeof image);
+    else
+        page.original.clear();
 }
 
 bool TIndexFile::KeepsOriginals() const { return !Exclusive() && !ReadOnly() && m_batchPages == 0; }
@@ -72,7 +74,8 @@ TPageRef TIndexFile::GetPage(int slot, uint32_t offset, Expect expect) {
     TPageCache& cache = m_caches[slot];
     TPage* page = cache.Find(offset);
     if (page == nullptr) {
-        page = cache.Insert(ReadPage(slot, offset), [this](TPage& p) { WritePage(p); }, m_inTransaction);
+        page = cache.Insert(
+            ReadPage(slot, offset), [this](TPage& p) { WritePage(p); }, m_inTransaction);
         if (page == nullptr) RaiseCorruptPage();
     }
     const int count = page->Count();
@@ -104,7 +107,8 @@ TPageRef TIndexFile::NewPage(int slot) {
     if (offset > kMaxPageOffset) RaiseEngineError(err::TableFull, {.file = ErrorFile()});
     auto fresh = std::make_unique<TPage>(offset, KeyLengthOf(slot));
     fresh->dirty = true;
-    TPage* page = m_caches[slot].Insert(std::move(fresh), [this](TPage& p) { WritePage(p); }, m_inTransaction);
+    TPage* page = m_caches[slot].Insert(
+        std::move(fresh), [this](TPage& p) { WritePage(p); }, m_inTransaction);
     if (page == nullptr) RaiseCorruptPage();
     m_nextPageOffset += kPageSize;
     m_headerChanged = true;

@@ -55,8 +55,7 @@ void PutExtendedKey(uint8_t* out, const uint8_t* stored) {
 }
 
 // Writes the key bytes of a value that is present.
-void PutValueKey(const TFieldDescriptor& field, const uint8_t* stored, int width, bool caseInsensitive,
-                 uint8_t* out) {
+void PutValueKey(const TFieldDescriptor& field, const uint8_t* stored, int width, bool caseInsensitive, uint8_t* out) {
     switch (field.physType) {
         case phys::String:
             std::memcpy(out, stored, width);
@@ -82,7 +81,7 @@ void PutValueKey(const TFieldDescriptor& field, const uint8_t* stored, int width
 }
 
 const TFieldDescriptor& KeyField(const TIndexDescriptor& index, const std::vector<TFieldDescriptor>& fields,
-                                int position) {
+                                 int position) {
     uint16_t number = index.fieldNumbers[position];
     if (number == 0 || number > fields.size()) {
         RaiseEngineError(err::InvalidIndexField, {.field = std::to_string(number), .index = index.name});
@@ -141,8 +140,8 @@ void BuildKey(const TIndexDescriptor& index, const std::vector<TFieldDescriptor>
     if (appendRecordId) PutKeyRecordId(p, GetU32(record + 5));
 }
 
-void BuildPartialKey(const TIndexDescriptor& index, const std::vector<TFieldDescriptor>& fields,
-                     const uint8_t* record, int fieldsGiven, bool high, bool appendRecordId, uint8_t* out) {
+void BuildPartialKey(const TIndexDescriptor& index, const std::vector<TFieldDescriptor>& fields, const uint8_t* record,
+                     int fieldsGiven, bool high, bool appendRecordId, uint8_t* out) {
     BuildKey(index, fields, record, appendRecordId, out);
     int count = KeyFieldCount(index);
     if (fieldsGiven < 0) fieldsGiven = 0;

@@ -26,8 +26,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/records/field_descriptor.h"
 #include "engine/index/index_descriptor.h"
+#include "engine/records/field_descriptor.h"
 
 namespace larch {
 
@@ -37,14 +37,14 @@ namespace larch {
 // its presence byte in a key is always 1. Writes index.keyLength bytes to
 // `out`. Raises 10023 for a key field number outside `fields` and 10026 when
 // the fields do not add up to the descriptor's key length.
-void BuildKey(const TIndexDescriptor& index, const std::vector<TFieldDescriptor>& fields,
-              const uint8_t* record, bool appendRecordId, uint8_t* out);
+void BuildKey(const TIndexDescriptor& index, const std::vector<TFieldDescriptor>& fields, const uint8_t* record,
+              bool appendRecordId, uint8_t* out);
 
 // Key from the first `fieldsGiven` key fields of `record`; every byte after
 // them, the record-ID part included, is 0x00 (`high` false: a start or lookup
 // key) or 0xFF (`high` true: a range end key).
-void BuildPartialKey(const TIndexDescriptor& index, const std::vector<TFieldDescriptor>& fields,
-                     const uint8_t* record, int fieldsGiven, bool high, bool appendRecordId, uint8_t* out);
+void BuildPartialKey(const TIndexDescriptor& index, const std::vector<TFieldDescriptor>& fields, const uint8_t* record,
+                     int fieldsGiven, bool high, bool appendRecordId, uint8_t* out);
 
 // The key of the internal index: status byte (0 in use, 1 deleted) and the
 // record ID in key encoding.

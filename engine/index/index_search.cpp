@@ -10,8 +10,7 @@
 
 namespace larch {
 
-uint32_t TIndexFile::Descend(int slot, const uint8_t* key, bool upper, std::vector<PathStep>* path,
-                             uint64_t* before) {
+uint32_t TIndexFile::Descend(int slot, const uint8_t* key, bool upper, std::vector<PathStep>* path, uint64_t* before) {
     uint32_t offset = m_descriptors[slot].rootPage;
     TPageRef page = GetPage(slot, offset, Expect::Root);
     *before = 0;

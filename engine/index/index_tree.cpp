@@ -169,8 +169,7 @@ void TIndexFile::RemoveFromTree(int slot, const uint8_t* key) {
     Rebalance(slot, path, std::move(leaf));
 }
 
-void TIndexFile::CopyLowestKeyUp(int slot, const std::vector<PathStep>& path, std::size_t level,
-                                 const uint8_t* key) {
+void TIndexFile::CopyLowestKeyUp(int slot, const std::vector<PathStep>& path, std::size_t level, const uint8_t* key) {
     // `level` is the depth of the page whose lowest key is now `key`.
     while (level > 0) {
         const PathStep& step = path[--level];

@@ -41,8 +41,7 @@ bool TPageCache::Evict(const std::function<void(TPage&)>& writeBack) {
     return true;
 }
 
-TPage* TPageCache::Insert(std::unique_ptr<TPage> page, const std::function<void(TPage&)>& writeBack,
-                          bool mayGrow) {
+TPage* TPageCache::Insert(std::unique_ptr<TPage> page, const std::function<void(TPage&)>& writeBack, bool mayGrow) {
     if (m_pages.size() >= m_capacity) {
         if (m_capacity < m_keepDirtyUpTo) {
             m_capacity += kGrowth;

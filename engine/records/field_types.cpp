@@ -68,7 +68,7 @@ bool ValidFieldSize(TFieldType fieldType, int size) {
 }
 
 TFieldDescriptor DescriptorFor(const std::string& name, TFieldType fieldType, int size, bool required,
-                              uint16_t number) {
+                               uint16_t number) {
     TFieldDescriptor d;
     TPhysicalType physical = PhysicalTypeOf(fieldType);
     d.number = number;

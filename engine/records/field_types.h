@@ -31,6 +31,6 @@ bool ValidFieldSize(hollin::TFieldType fieldType, int size);
 // size in the right descriptor byte); widths and offsets are left to the
 // record layout.
 TFieldDescriptor DescriptorFor(const std::string& name, hollin::TFieldType fieldType, int size, bool required,
-                              uint16_t number);
+                               uint16_t number);
 
 }  // namespace larch

@@ -53,19 +53,27 @@ std::optional<std::vector<uint8_t>> ParseFieldValue(const TFieldDescriptor& fiel
         case phys::Word:
         case phys::Int32:
         case phys::UInt32: {
-            long long low = field.physType == phys::Int16 ? -32768 : field.physType == phys::Word ? 0
-                            : field.physType == phys::Int32 ? std::numeric_limits<int32_t>::min() : 0;
-            long long high = field.physType == phys::Int16 ? 32767 : field.physType == phys::Word ? 65535
-                             : field.physType == phys::Int32 ? std::numeric_limits<int32_t>::max() : 4294967295LL;
+            long long low = field.physType == phys::Int16   ? -32768
+                            : field.physType == phys::Word  ? 0
+                            : field.physType == phys::Int32 ? std::numeric_limits<int32_t>::min()
+                                                            : 0;
+            long long high = field.physType == phys::Int16   ? 32767
+                             : field.physType == phys::Word  ? 65535
+                             : field.physType == phys::Int32 ? std::numeric_limits<int32_t>::max()
+                                                             : 4294967295LL;
             auto value = ParseInteger(text, low, high);
             if (!value) return std::nullopt;
-            if (field.width == 2) PutU16(out.data(), static_cast<uint16_t>(*value));
-            else PutU32(out.data(), static_cast<uint32_t>(*value));
+            if (field.width == 2)
+                PutU16(out.data(), static_cast<uint16_t>(*value));
+            else
+                PutU32(out.data(), static_cast<uint32_t>(*value));
             return out;
         }
         case phys::Boolean:
-            if (keyword == "TRUE") PutU16(out.data(), 1);
-            else if (keyword != "FALSE") return std::nullopt;
+            if (keyword == "TRUE")
+                PutU16(out.data(), 1);
+            else if (keyword != "FALSE")
+                return std::nullopt;
             return out;
         case phys::Float: {
             auto value = ParseDouble(text);
@@ -85,36 +93,45 @@ std::optional<std::vector<uint8_t>> ParseFieldValue(const TFieldDescriptor& fiel
         }
         case phys::Date: {
             int32_t day = 0;
-            if (allowKeywords && keyword == "DATE") day = hollin::Today();
-            else if (!hollin::TryParseDate(text, day)) return std::nullopt;
+            if (allowKeywords && keyword == "DATE")
+                day = hollin::Today();
+            else if (!hollin::TryParseDate(text, day))
+                return std::nullopt;
             PutI32(out.data(), day);
             return out;
         }
         case phys::Time: {
             int32_t ms = 0;
-            if (allowKeywords && keyword == "TIME") ms = hollin::MsOfDay(hollin::Now());
-            else if (!hollin::TryParseTime(text, ms)) return std::nullopt;
+            if (allowKeywords && keyword == "TIME")
+                ms = hollin::MsOfDay(hollin::Now());
+            else if (!hollin::TryParseTime(text, ms))
+                return std::nullopt;
             PutI32(out.data(), ms);
             return out;
         }
         case phys::DateTime: {
             hollin::TDateTime moment = 0;
-            if (allowKeywords && keyword == "NOW") moment = hollin::Now();
-            else if (allowKeywords && keyword == "DATE") moment = hollin::MakeDateTime(hollin::Today(), 0);
-            else if (allowKeywords && keyword == "TIME") moment = hollin::MakeDateTime(0, hollin::MsOfDay(hollin::Now()));
-            else if (!hollin::TryParseDateTime(text, moment)) return std::nullopt;
+            if (allowKeywords && keyword == "NOW")
+                moment = hollin::Now();
+            else if (allowKeywords && keyword == "DATE")
+                moment = hollin::MakeDateTime(hollin::Today(), 0);
+            else if (allowKeywords && keyword == "TIME")
+                moment = hollin::MakeDateTime(0, hollin::MsOfDay(hollin::Now()));
+            else if (!hollin::TryParseDateTime(text, moment))
+                return std::nullopt;
             PutF64(out.data(), moment);
             return out;
         }
-        default:
-            return std::nullopt;
+        default: return std::nullopt;
     }
 }
 
 int CompareFieldValues(const TFieldDescriptor& field, const uint8_t* a, const uint8_t* b) {
     auto order = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
     switch (field.physType) {
-        case phys::String: return order(std::strncmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b), field.width), 0);
+        case phys::String:
+            return order(std::strncmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b), field.width),
+                         0);
         case phys::Int16: return order(GetI16(a), GetI16(b));
         case phys::Word:
         case phys::Boolean: return order(GetU16(a), GetU16(b));
@@ -139,8 +156,10 @@ void ApplyFieldDefaults(const std::vector<TFieldDescriptor>& fields, uint8_t* im
         if (f.defaultValue.empty() || f.IsAutoInc() || f.IsBlob()) continue;
         auto bytes = ParseFieldValue(f, f.defaultValue, true);
         if (!bytes) continue;
-        if (f.physType == phys::String) SetStringField(f, image, f.defaultValue);
-        else SetFieldBytes(f, image, bytes->data());
+        if (f.physType == phys::String)
+            SetStringField(f, image, f.defaultValue);
+        else
+            SetFieldBytes(f, image, bytes->data());
     }
 }
 
@@ -153,11 +172,13 @@ void CheckFieldValue(const TFieldDescriptor& f, const uint8_t* image, const std:
     const uint8_t* value = FieldBytes(f, image);
     if (!f.minimum.empty()) {
         auto low = ParseFieldValue(f, f.minimum, true);
-        if (low && CompareFieldValues(f, value, low->data()) < 0) RaiseEngineError(err::BelowMinimum, {.file = file, .field = f.name});
+        if (low && CompareFieldValues(f, value, low->data()) < 0)
+            RaiseEngineError(err::BelowMinimum, {.file = file, .field = f.name});
     }
     if (!f.maximum.empty()) {
         auto high = ParseFieldValue(f, f.maximum, true);
-        if (high && CompareFieldValues(f, value, high->data()) > 0) RaiseEngineError(err::AboveMaximum, {.file = file, .field = f.name});
+        if (high && CompareFieldValues(f, value, high->data()) > 0)
+            RaiseEngineError(err::AboveMaximum, {.file = file, .field = f.name});
     }
 }
 

@@ -59,9 +59,7 @@ void SetInt32Field(const TFieldDescriptor& field, uint8_t* image, int32_t value)
     SetFieldBytes(field, image, bytes);
 }
 
-int32_t GetInt32Field(const TFieldDescriptor& field, const uint8_t* image) {
-    return GetI32(FieldBytes(field, image));
-}
+int32_t GetInt32Field(const TFieldDescriptor& field, const uint8_t* image) { return GetI32(FieldBytes(field, image)); }
 
 void SetUInt32Field(const TFieldDescriptor& field, uint8_t* image, uint32_t value) {
     uint8_t bytes[4];

@@ -35,9 +35,7 @@ struct Value {
     int scale = 0;        // Decimal
 };
 
-int64_t GetI64(const uint8_t* p) {
-    return static_cast<int64_t>(uint64_t{GetU32(p)} | (uint64_t{GetU32(p + 4)} << 32));
-}
+int64_t GetI64(const uint8_t* p) { return static_cast<int64_t>(uint64_t{GetU32(p)} | (uint64_t{GetU32(p + 4)} << 32)); }
 
 void PutI64(uint8_t* p, int64_t value) {
     PutU32(p, static_cast<uint32_t>(static_cast<uint64_t>(value)));
@@ -65,19 +63,56 @@ Value Read(const TFieldDescriptor& f, const uint8_t* image, const std::vector<ui
     if (FieldIsNull(f, image)) return v;
     const uint8_t* p = FieldBytes(f, image);
     switch (f.physType) {
-        case phys::String: v.kind = Value::Text; v.text = GetStringField(f, image); break;
-        case phys::Int16: v.kind = Value::Integer; v.integer = GetI16(p); break;
-        case phys::Int32: v.kind = Value::Integer; v.integer = GetI32(p); break;
-        case phys::Word: v.kind = Value::Integer; v.integer = GetU16(p); break;
-        case phys::UInt32: v.kind = Value::Integer; v.integer = GetU32(p); break;
-        case phys::Boolean: v.kind = Value::Boolean; v.integer = GetU16(p) != 0 ? 1 : 0; break;
-        case phys::Float: v.kind = Value::Real; v.real = GetF64(p); break;
-        case phys::Bcd: v.kind = Value::Decimal; v.integer = GetI64(p); v.scale = f.scale; break;
-        case phys::Date: v.kind = Value::Date; v.integer = GetI32(p); break;
-        case phys::Time: v.kind = Value::Time; v.integer = GetU32(p); break;
-        case phys::DateTime: v.kind = Value::DateTime; v.real = GetF64(p); break;
+        case phys::String:
+            v.kind = Value::Text;
+            v.text = GetStringField(f, image);
+            break;
+        case phys::Int16:
+            v.kind = Value::Integer;
+            v.integer = GetI16(p);
+            break;
+        case phys::Int32:
+            v.kind = Value::Integer;
+            v.integer = GetI32(p);
+            break;
+        case phys::Word:
+            v.kind = Value::Integer;
+            v.integer = GetU16(p);
+            break;
+        case phys::UInt32:
+            v.kind = Value::Integer;
+            v.integer = GetU32(p);
+            break;
+        case phys::Boolean:
+            v.kind = Value::Boolean;
+            v.integer = GetU16(p) != 0 ? 1 : 0;
+            break;
+        case phys::Float:
+            v.kind = Value::Real;
+            v.real = GetF64(p);
+            break;
+        case phys::Bcd:
+            v.kind = Value::Decimal;
+            v.integer = GetI64(p);
+            v.scale = f.scale;
+            break;
+        case phys::Date:
+            v.kind = Value::Date;
+            v.integer = GetI32(p);
+            break;
+        case phys::Time:
+            v.kind = Value::Time;
+            v.integer = GetU32(p);
+            break;
+        case phys::DateTime:
+            v.kind = Value::DateTime;
+            v.real = GetF64(p);
+            break;
         case phys::Bytes:
-        case phys::VarBytes: v.kind = Value::Bytes; v.text.assign(reinterpret_cast<const char*>(p), f.width); break;
+        case phys::VarBytes:
+            v.kind = Value::Bytes;
+            v.text.assign(reinterpret_cast<const char*>(p), f.width);
+            break;
         default: v.kind = Value::Opaque; break;
     }
     return v;
@@ -96,7 +131,8 @@ std::optional<std::string> TextOf(const Value& v) {
         case Value::Decimal: {
             std::string digits = std::to_string(v.integer < 0 ? -(v.integer + 1) + 1ull : uint64_t(v.integer));
             if (v.scale > 0) {
-                if (digits.size() <= static_cast<std::size_t>(v.scale)) digits.insert(0, v.scale + 1 - digits.size(), '0');
+                if (digits.size() <= static_cast<std::size_t>(v.scale))
+                    digits.insert(0, v.scale + 1 - digits.size(), '0');
                 digits.insert(digits.size() - v.scale, 1, '.');
             }
             return (v.integer < 0 ? "-" : "") + digits;
@@ -310,10 +346,22 @@ bool WriteInteger(const TFieldDescriptor& to, uint8_t* target, const Value& v) {
     if (!value) return false;
     int64_t low = 0, high = 0;
     switch (to.physType) {
-        case phys::Int16: low = -32768; high = 32767; break;
-        case phys::Int32: low = std::numeric_limits<int32_t>::min(); high = std::numeric_limits<int32_t>::max(); break;
-        case phys::Word: low = 0; high = 65535; break;
-        default: low = 0; high = 4294967295LL; break;  // unsigned 32-bit
+        case phys::Int16:
+            low = -32768;
+            high = 32767;
+            break;
+        case phys::Int32:
+            low = std::numeric_limits<int32_t>::min();
+            high = std::numeric_limits<int32_t>::max();
+            break;
+        case phys::Word:
+            low = 0;
+            high = 65535;
+            break;
+        default:
+            low = 0;
+            high = 4294967295LL;
+            break;  // unsigned 32-bit
     }
     if (*value < low || *value > high) return false;
     uint8_t bytes[4] = {};

@@ -14,8 +14,8 @@ TRestructureFieldDef& TRestructureFieldDefs::Add(const std::string& name, hollin
     if (name.empty()) hollin::DatabaseError("Field name missing");
     if (IndexOf(name) >= 0) hollin::DatabaseErrorFmt(hollin::text::DuplicateFieldName, {name});
     if (!ValidFieldSize(dataType, size)) hollin::DatabaseError("Invalid field size");
-    m_items.push_back(
-        TRestructureFieldDef{name, dataType, size, required, defaultValue, minValue, maxValue, description, fieldNumber});
+    m_items.push_back(TRestructureFieldDef{name, dataType, size, required, defaultValue, minValue, maxValue,
+                                           description, fieldNumber});
     return m_items.back();
 }
 

@@ -31,8 +31,8 @@ public:
     // case), "Invalid field size" for a size the type does not allow (1 to 250
     // for strings and bytes, 0 to 8 decimal places for BCD, else 0).
     TRestructureFieldDef& Add(const std::string& name, hollin::TFieldType dataType, int size, bool required,
-                              const std::string& defaultValue, const std::string& minValue,
-                              const std::string& maxValue, const std::string& description, uint16_t fieldNumber);
+                              const std::string& defaultValue, const std::string& minValue, const std::string& maxValue,
+                              const std::string& description, uint16_t fieldNumber);
     int Count() const { return static_cast<int>(m_items.size()); }
     // "List index out of bounds (%d)" outside 0..Count()-1.
     const TRestructureFieldDef& operator[](int index) const;

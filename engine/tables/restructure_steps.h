@@ -34,7 +34,7 @@ void ReportProgress(const TRestructureHandlers& handlers, uint32_t slot, uint32_
 // The table's descriptors with the attributes of `def` laid over them
 // (number, name, subtype, description, required, minimum, maximum, default).
 std::vector<TFieldDescriptor> FieldsWithNewAttributes(const std::vector<TFieldDescriptor>& old,
-                                                     const TTableDefinition& def);
+                                                      const TTableDefinition& def);
 // Stores the index names and field numbers and the header's description,
 // password and settings in the open table (written when it is closed).
 void StoreTableAttributes(TDataFile& table, const TTableDefinition& def, const TTableSettings& settings);

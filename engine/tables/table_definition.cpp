@@ -25,8 +25,7 @@ constexpr uint32_t kMaxRecordSize = 65535;
 constexpr int kMaxSize = 250;
 constexpr int kMaxBcdScale = 8;
 
-TFieldDescriptor FieldFrom(const std::string& name, hollin::TFieldType type, int size, bool required,
-                          uint16_t number) {
+TFieldDescriptor FieldFrom(const std::string& name, hollin::TFieldType type, int size, bool required, uint16_t number) {
     TFieldDescriptor d;
     TPhysicalType physical = PhysicalTypeOf(type);
     d.number = number;
@@ -46,8 +45,8 @@ TFieldDescriptor FieldFrom(const std::string& name, hollin::TFieldType type, int
 // Field numbers are positions; a name that is no field gives 0 and is
 // remembered in `unknown` (or raised, when `raiseUnknown`).
 TIndexDescriptor IndexFrom(const std::string& name, const std::string& fieldList, TIndexOptions options,
-                          uint8_t compression, bool primary, const std::vector<TFieldDescriptor>& fields,
-                          bool raiseUnknown, std::string& unknown) {
+                           uint8_t compression, bool primary, const std::vector<TFieldDescriptor>& fields,
+                           bool raiseUnknown, std::string& unknown) {
     TIndexDescriptor d;
     d.name = primary ? std::string() : std::string(hollin::Trim(name, hollin::kSpaces).substr(0, kMaxNameLength));
     d.descending = (options & ixDescending) != 0;
@@ -61,7 +60,8 @@ TIndexDescriptor IndexFrom(const std::string& name, const std::string& fieldList
         if (d.fieldCount == kMaxIndexFields) break;  // further names are ignored
         uint16_t number = 0;
         for (std::size_t i = 0; i < fields.size() && number == 0; ++i) {
-            if (hollin::SameName(hollin::Trim(fields[i].name, hollin::kSpaces), fieldName)) number = static_cast<uint16_t>(i + 1);
+            if (hollin::SameName(hollin::Trim(fields[i].name, hollin::kSpaces), fieldName))
+                number = static_cast<uint16_t>(i + 1);
         }
         if (number == 0) {
             if (raiseUnknown) hollin::DatabaseErrorFmt(hollin::text::FieldNotFound, {fieldName});
@@ -82,18 +82,22 @@ void CheckFields(TTableDefinition& def, const std::string& file) {
         TFieldDescriptor& f = def.fields[i];
         const std::string given = f.name;
         f.name = std::string(hollin::Trim(f.name, hollin::kSpaces).substr(0, kMaxNameLength));
-        if (f.name.empty() || !StartsWithLetter(f.name)) RaiseEngineError(err::InvalidFieldName, {.file = file, .field = given});
+        if (f.name.empty() || !StartsWithLetter(f.name))
+            RaiseEngineError(err::InvalidFieldName, {.file = file, .field = given});
         for (std::size_t j = 0; j < i; ++j) {
-            if (hollin::SameName(def.fields[j].name, f.name)) RaiseEngineError(err::InvalidFieldName, {.file = file, .field = given});
+            if (hollin::SameName(def.fields[j].name, f.name))
+                RaiseEngineError(err::InvalidFieldName, {.file = file, .field = given});
         }
         if (f.number == 0 || !numbers.insert(f.number).second || f.physType == 0) {
             RaiseEngineError(err::InvalidFieldDefinition, {.file = file, .field = f.name});
         }
         int size = def.givenSizes[i];
         if (SizedType(f.physType)) {
-            if (size < 1 || size > kMaxSize) RaiseEngineError(err::InvalidFieldDefinition, {.file = file, .field = f.name});
+            if (size < 1 || size > kMaxSize)
+                RaiseEngineError(err::InvalidFieldDefinition, {.file = file, .field = f.name});
         } else if (f.physType == phys::Bcd) {
-            if (size < 0 || size > kMaxBcdScale) RaiseEngineError(err::InvalidFieldDefinition, {.file = file, .field = f.name});
+            if (size < 0 || size > kMaxBcdScale)
+                RaiseEngineError(err::InvalidFieldDefinition, {.file = file, .field = f.name});
             f.size = 0;
         } else {
             f.size = 0;
@@ -119,7 +123,8 @@ void CheckIndexes(TTableDefinition& def, const std::string& file) {
             continue;
         }
         if (!def.unknownFields[slot].empty()) {
-            RaiseEngineError(err::InvalidIndexField, {.file = file, .field = def.unknownFields[slot], .index = display});
+            RaiseEngineError(err::InvalidIndexField,
+                             {.file = file, .field = def.unknownFields[slot], .index = display});
         }
         if (d.fieldCount == 0) RaiseEngineError(err::InvalidIndexField, {.file = file, .index = display});
         uint32_t length = 0;
@@ -128,7 +133,8 @@ void CheckIndexes(TTableDefinition& def, const std::string& file) {
         for (int i = 0; i < d.fieldCount; ++i) {
             uint16_t number = d.fieldNumbers[i];
             if (number == 0 || number > def.fields.size()) {
-                RaiseEngineError(err::InvalidIndexField, {.file = file, .field = std::to_string(number), .index = display});
+                RaiseEngineError(err::InvalidIndexField,
+                                 {.file = file, .field = std::to_string(number), .index = display});
             }
             const TFieldDescriptor& f = def.fields[number - 1];
             if (f.IsBlob() && !hasBlob) {
@@ -138,7 +144,8 @@ void CheckIndexes(TTableDefinition& def, const std::string& file) {
             length += f.width + 1u;
         }
         if (!primary && !d.unique) length += 4;  // the record ID ends the key
-        if (length == 0 || length > kMaxKeyLength) RaiseEngineError(err::InvalidKeySize, {.file = file, .index = display});
+        if (length == 0 || length > kMaxKeyLength)
+            RaiseEngineError(err::InvalidKeySize, {.file = file, .index = display});
         d.keyLength = static_cast<uint16_t>(length);
         if (!primary) {
             if (!StartsWithLetter(d.name)) RaiseEngineError(err::InvalidIndexName, {.file = file, .index = d.name});
@@ -189,7 +196,7 @@ TTableDefinition BuildCreateDefinition(const hollin::TFieldDefs& fieldDefs, cons
 }
 
 TTableDefinition BuildRestructureDefinition(const TRestructureFieldDefs& fieldDefs,
-                                           const TRestructureIndexDefs& indexDefs) {
+                                            const TRestructureIndexDefs& indexDefs) {
     TTableDefinition def;
     for (int i = 0; i < fieldDefs.Count(); ++i) {
         const TRestructureFieldDef& x = fieldDefs[i];

@@ -7,9 +7,9 @@
 
 #include "dataset/field_defs.h"
 #include "engine/data/data_file.h"
+#include "engine/index/index_descriptor.h"
 #include "engine/records/field_descriptor.h"
 #include "engine/tables/index_defs.h"
-#include "engine/index/index_descriptor.h"
 #include "engine/tables/restructure_defs.h"
 
 namespace larch {
@@ -45,7 +45,7 @@ TTableDefinition BuildCreateDefinition(const hollin::TFieldDefs& fieldDefs, cons
 // name that is no field definition raises "Field '%s' not found"
 // (hollin::EDatabaseError).
 TTableDefinition BuildRestructureDefinition(const TRestructureFieldDefs& fieldDefs,
-                                           const TRestructureIndexDefs& indexDefs);
+                                            const TRestructureIndexDefs& indexDefs);
 
 // The checks of table creation, in this order, naming `file`:
 //   10015 encrypted without a password of 1 to 15 characters; 15878 a

@@ -1,18 +1,18 @@
 // RestructureTable's full rebuild: every record is copied, record ID kept,
 // into a new table under a temporary name, which then takes the table's
 // place while the old files are deleted or kept as backups.
-#include <filesystem>
-#include <memory>
-
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <memory>
 
 #include "engine/files/engine_error.h"
 #include "engine/files/file_handler.h"
 #include "engine/records/field_values.h"
 #include "engine/records/record_fields.h"
-#include "engine/tables/restructure_steps.h"
 #include "engine/records/value_conversion.h"
+#include "engine/tables/restructure_steps.h"
 
 namespace larch::restructure {
 namespace {
@@ -34,8 +34,12 @@ std::vector<int> MapFields(const std::vector<TFieldDescriptor>& old, const TTabl
 
 class RecordCopier {
 public:
-    RecordCopier(TDataFile& source, TDataFile& target, const TTableDefinition& def, const TRestructureHandlers& handlers)
-        : m_source(source), m_target(target), m_map(MapFields(source.Fields(), def)), m_losses(handlers),
+    RecordCopier(TDataFile& source, TDataFile& target, const TTableDefinition& def,
+                 const TRestructureHandlers& handlers)
+        : m_source(source),
+          m_target(target),
+          m_map(MapFields(source.Fields(), def)),
+          m_losses(handlers),
           m_handlers(handlers) {}
 
     // Copies every record in use; false when the handler stopped it.
@@ -109,7 +113,8 @@ private:
         const uint32_t slot = m_target.NextInsertNumber();
         std::vector<std::pair<std::size_t, uint32_t>> written;
         for (const PendingBlob& b : blobs) {
-            uint32_t first = m_target.Blob()->WriteValue(0, slot, b.second.data(), static_cast<uint32_t>(b.second.size()));
+            uint32_t first =
+                m_target.Blob()->WriteValue(0, slot, b.second.data(), static_cast<uint32_t>(b.second.size()));
             SetUInt32Field(newFields[b.first], out.data(), first);
             written.emplace_back(b.first, first);
         }
@@ -234,7 +239,6 @@ void SwapInNewTable(const TTableFiles& old, const TTableFiles& fresh, bool delet
         for (const TTableJournal::SwapFile& f : plan) DeleteQuietly(f.aside);
     }
 }
-
 
 void RebuildTable(std::unique_ptr<TDataFile> table, const TTableDefinition& def, const TTableSettings& settings,
                   bool deleteOldFiles, const TRestructureHandlers& handlers, const std::string& privateDir,

@@ -8,10 +8,10 @@
 #include <set>
 
 #include "engine/files/engine_error.h"
+#include "engine/files/table_journal.h"
 #include "engine/records/record_fields.h"
 #include "engine/records/record_layout.h"
 #include "engine/tables/restructure_steps.h"
-#include "engine/files/table_journal.h"
 
 namespace larch {
 namespace {
@@ -88,8 +88,9 @@ void ReadIndexDefinitions(const std::string& path, SourceTable& source, TRepairR
         index.Close();
         source.primary = TIndexDescriptor{};
         source.secondaries.clear();
-        Note(report, "The index file's header could not be read: the repaired table has no indexes; "
-                     "define them again with a restructure.");
+        Note(report,
+             "The index file's header could not be read: the repaired table has no indexes; "
+             "define them again with a restructure.");
     }
     source.primary.rootPage = source.primary.freePageHead = 0;
     for (TIndexDescriptor& d : source.secondaries) d.rootPage = d.freePageHead = 0;
@@ -149,7 +150,8 @@ public:
             Copy(number, image);
         }
         if (strange > 0) {
-            Note(m_report, std::to_string(strange) + " record slots were neither in use nor deleted; they were dropped.");
+            Note(m_report,
+                 std::to_string(strange) + " record slots were neither in use nor deleted; they were dropped.");
         }
         TDataHeader& header = m_target.MutableHeader();
         const uint32_t sourceLast = ValidId(m_source.header.lastRecordId) ? m_source.header.lastRecordId : 0;
@@ -229,7 +231,7 @@ private:
     TDataFile& m_target;
     TRepairReport& m_report;
     uint32_t m_highestId = 0;
-    uint32_t m_freeId = 0;  // the highest record ID found, then the last one given out
+    uint32_t m_freeId = 0;           // the highest record ID found, then the last one given out
     std::set<uint32_t> m_usedIds;    // the IDs of the records copied
     std::set<uint32_t> m_sourceIds;  // every ID the file's records bear
     int m_blobLines = 0, m_recordLines = 0, m_idLines = 0;
@@ -250,7 +252,8 @@ void KeepCopies(const TTableFiles& old, TRepairReport& report) {
 
 }  // namespace
 
-TRepairReport RepairTable(const std::string& dataPath, const std::string& privateDir, const TTableFileOptions& options) {
+TRepairReport RepairTable(const std::string& dataPath, const std::string& privateDir,
+                          const TTableFileOptions& options) {
     const std::string path = TFileHandler::ResolveCaseInsensitive(MakeTableFileName(dataPath, ".DAT"));
     TRepairReport report;
     // Held exclusively for the whole repair: no other user may have it open.
@@ -305,9 +308,9 @@ TRepairReport RepairTable(const std::string& dataPath, const std::string& privat
     restructure::SwapInNewTable(old, fresh, true);
 
     const int indexes = static_cast<int>(source.secondaries.size()) + (source.primary.fieldCount > 0 ? 1 : 0);
-    report.lines.insert(report.lines.begin(),
-                        "Kept " + std::to_string(report.recordsKept) + " records; rebuilt " + std::to_string(indexes) +
-                            " indexes and \"Sys Deleted\" from them, with empty free lists.");
+    report.lines.insert(report.lines.begin(), "Kept " + std::to_string(report.recordsKept) + " records; rebuilt " +
+                                                  std::to_string(indexes) +
+                                                  " indexes and \"Sys Deleted\" from them, with empty free lists.");
     if (report.recordsLost > 0) Note(report, std::to_string(report.recordsLost) + " records were lost.");
     if (report.blobsLost > 0) Note(report, std::to_string(report.blobsLost) + " blobs were lost.");
     return report;

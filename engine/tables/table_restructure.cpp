@@ -87,7 +87,7 @@ void ReportProgress(const TRestructureHandlers& handlers, uint32_t slot, uint32_
 }
 
 std::vector<TFieldDescriptor> FieldsWithNewAttributes(const std::vector<TFieldDescriptor>& old,
-                                                     const TTableDefinition& def) {
+                                                      const TTableDefinition& def) {
     std::vector<TFieldDescriptor> fields = old;
     for (std::size_t i = 0; i < fields.size() && i < def.fields.size(); ++i) {
         const TFieldDescriptor& n = def.fields[i];
@@ -167,9 +167,9 @@ void CloseQuietly(TDataFile& table) noexcept {
 }  // namespace restructure
 
 TRestructurePath RestructureTableFiles(const std::string& dataPath, const TRestructureFieldDefs& fieldDefs,
-                                      const TRestructureIndexDefs& indexDefs, const TTableSettings& settings,
-                                      bool deleteOldFiles, const TRestructureHandlers& handlers,
-                                      const std::string& privateDir, const TTableFileOptions& options) {
+                                       const TRestructureIndexDefs& indexDefs, const TTableSettings& settings,
+                                       bool deleteOldFiles, const TRestructureHandlers& handlers,
+                                       const std::string& privateDir, const TTableFileOptions& options) {
     using namespace restructure;
     const std::string path = MakeTableFileName(dataPath, ".DAT");
     auto table = std::make_unique<TDataFile>();

@@ -65,8 +65,8 @@ enum class TRestructurePath { AttributesOnly, IndexRebuild, FullRebuild };
 // files are read-only; 11010 when it does not exist; the codes of
 // ValidateDefinition and "Field '%s' not found" before anything changes.
 TRestructurePath RestructureTableFiles(const std::string& dataPath, const TRestructureFieldDefs& fieldDefs,
-                                      const TRestructureIndexDefs& indexDefs, const TTableSettings& settings,
-                                      bool deleteOldFiles, const TRestructureHandlers& handlers,
-                                      const std::string& privateDir, const TTableFileOptions& options);
+                                       const TRestructureIndexDefs& indexDefs, const TTableSettings& settings,
+                                       bool deleteOldFiles, const TRestructureHandlers& handlers,
+                                       const std::string& privateDir, const TTableFileOptions& options);
 
 }  // namespace larch

@@ -3,8 +3,8 @@
 
 #include <set>
 
-#include "engine/files/byte_order.h"
 #include "engine/data/larch_scopes.h"
+#include "engine/files/byte_order.h"
 #include "engine/files/engine_error.h"
 #include "engine/index/index_key.h"
 #include "engine/records/record_fields.h"
@@ -47,7 +47,8 @@ public:
     }
 
     void Run() {
-        for (int slot : m_slots) m_report.AddAll("index " + m_index.IndexDisplayName(slot) + ": ", m_index.Verify(slot));
+        for (int slot : m_slots)
+            m_report.AddAll("index " + m_index.IndexDisplayName(slot) + ": ", m_index.Verify(slot));
         for (uint32_t n = 1; n <= m_last; ++n) CheckRecord(n);
         CheckCounts();
         CheckFreeChain();
@@ -68,7 +69,8 @@ private:
             return;
         }
         ++m_inUse;
-        if (id == 0 || id > m_header.lastRecordId) m_report.Add(Rec(n) + "record ID " + std::to_string(id) + " out of range");
+        if (id == 0 || id > m_header.lastRecordId)
+            m_report.Add(Rec(n) + "record ID " + std::to_string(id) + " out of range");
         if (!m_ids.insert(id).second) m_report.Add(Rec(n) + "record ID " + std::to_string(id) + " used twice");
         CheckKeys(n, id, image);
         CollectChains(n, image);
@@ -100,7 +102,7 @@ private:
                 m_report.Add(Rec(n) + "no key in index " + m_index.IndexDisplayName(slot));
             } else if (at != n) {
                 m_report.Add(Rec(n) + "key in index " + m_index.IndexDisplayName(slot) + " points to record " +
-                              std::to_string(at));
+                             std::to_string(at));
             }
         }
     }
@@ -122,14 +124,14 @@ private:
     void CheckCounts() {
         if (m_index.RecordCount() != m_inUse) {
             m_report.Add("index header counts " + std::to_string(m_index.RecordCount()) + " records, " +
-                          std::to_string(m_inUse) + " are in use");
+                         std::to_string(m_inUse) + " are in use");
         }
         for (int slot : m_slots) {
             uint32_t expected = slot == kSysDeletedSlot ? m_last : m_inUse;
             uint32_t keys = m_index.KeyCount(slot);
             if (keys != expected) {
                 m_report.Add("index " + m_index.IndexDisplayName(slot) + " holds " + std::to_string(keys) +
-                              " keys, expected " + std::to_string(expected));
+                             " keys, expected " + std::to_string(expected));
             }
         }
     }
@@ -147,7 +149,7 @@ private:
         }
         if (m_hasPrimary && chained.size() != m_deleted.size()) {
             m_report.Add("free-record chain holds " + std::to_string(chained.size()) + " of " +
-                          std::to_string(m_deleted.size()) + " deleted records");
+                         std::to_string(m_deleted.size()) + " deleted records");
         }
     }
 

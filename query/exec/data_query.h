@@ -2,13 +2,12 @@
 // statement (SELECT, INSERT, UPDATE or DELETE) into its parse result.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <cstdint>
-#include <functional>
 
 #include "query/sql/expression_parser.h"
 #include "query/sql/larch_params.h"

@@ -1,11 +1,11 @@
 // Executing INSERT, UPDATE and DELETE: the target table locked, values
 // converted to the column types, the changed rows counted.
+#include "engine/data/larch_scopes.h"
 #include "engine/files/engine_error.h"
 #include "engine/records/field_values.h"
-#include "engine/data/larch_scopes.h"
 #include "engine/records/record_fields.h"
-#include "query/expr/node_store.h"
 #include "query/exec/query_execution.h"
+#include "query/expr/node_store.h"
 #include "query/sql/sql_lexer.h"
 
 namespace larch {
@@ -43,7 +43,11 @@ class RowChanger {
 public:
     RowChanger(TDataFile& file, TSourceDataFile& target, const std::vector<std::unique_ptr<TExpressionNode>>& values,
                const std::vector<uint16_t>& targetFields, ColumnProvider provider)
-        : m_file(file), m_target(target), m_values(values), m_targetFields(targetFields), m_provider(std::move(provider)) {}
+        : m_file(file),
+          m_target(target),
+          m_values(values),
+          m_targetFields(targetFields),
+          m_provider(std::move(provider)) {}
 
     // The image of record `number`; false for a slot not in use.
     bool Read(uint32_t number, std::vector<uint8_t>& image) {

@@ -5,12 +5,12 @@
 #include <set>
 
 #include "engine/files/engine_error.h"
-#include "query/expr/node_store.h"
-#include "query/sql/parse_result.h"
-#include "query/sql/sql_lexer.h"
-#include "query/expr/type_rules.h"
 #include "query/exec/where_rewrite.h"
 #include "query/expr/expression_node.h"
+#include "query/expr/node_store.h"
+#include "query/expr/type_rules.h"
+#include "query/sql/parse_result.h"
+#include "query/sql/sql_lexer.h"
 
 namespace larch {
 

@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "dataset/field_defs.h"
 #include "engine/files/engine_error.h"
 #include "engine/files/file_handler.h"
-#include "query/expr/expression_eval.h"
 #include "query/exec/query_execution.h"
 #include "query/exec/result_names.h"
+#include "query/exec/where_rewrite.h"
+#include "query/expr/expression_eval.h"
 #include "query/sql/sql_lexer.h"
 #include "query/sql/tree_printer.h"
-#include "query/exec/where_rewrite.h"
-#include "dataset/field_defs.h"
 
 namespace larch {
 
@@ -140,8 +140,10 @@ void TDataQuery::Execution::Analyse() {
                 const TResultDataField& item = r.resultFields[i];
                 TLiveColumn column;
                 column.name = resultNames[i];
-                if (item.isExpression) column.expression = item.expression.get();
-                else column.fieldNumber = item.expression->fieldNumber;
+                if (item.isExpression)
+                    column.expression = item.expression.get();
+                else
+                    column.fieldNumber = item.expression->fieldNumber;
                 liveColumns.push_back(column);
             }
         } else {
@@ -178,8 +180,8 @@ void TDataQuery::Execution::AnalyseSelect() {
         if (IsStar(*item.expression)) continue;
         TypeExpression(*item.expression, "source columns", resolver);
         const TExpressionNode& n = *item.expression;
-        const bool fits = n.dataType == dtype::String ? n.size >= 1 && n.size <= kMaxStringResultSize
-                                                      : n.size <= kMaxOtherResultSize;
+        const bool fits =
+            n.dataType == dtype::String ? n.size >= 1 && n.size <= kMaxStringResultSize : n.size <= kMaxOtherResultSize;
         if (!fits)
             TSqlLexer::RaiseError("Column expression " + Quoted(item.sourceText) +
                                   " exceeds the maximum allowable field size");
@@ -286,8 +288,7 @@ void TDataQuery::Execution::ResolveOrderAndGroup() {
 void TDataQuery::Execution::MatchIndex() {
     const TParseResult& r = query.m_result;
     matchingIndex = -1;
-    if (r.orderBy.empty() || distinct || r.sourceTables.size() != 1 || r.severalTables || grouped ||
-        r.hasResultTable)
+    if (r.orderBy.empty() || distinct || r.sourceTables.size() != 1 || r.severalTables || grouped || r.hasResultTable)
         return;
     std::vector<uint16_t> fields;
     for (int column : orderColumns) {
@@ -329,7 +330,8 @@ void TDataQuery::Execution::AnalyseTargets() {
         // else (a constant, an expression) would index no field at all.
         const TExpressionNode& column = *target.expression;
         if (column.nodeClass != node::Column)
-            TSqlLexer::RaiseError("Column name expected in list of table columns, instead found '" + PrintTree(&column) + "'");
+            TSqlLexer::RaiseError("Column name expected in list of table columns, instead found '" +
+                                  PrintTree(&column) + "'");
         TypeExpression(*target.expression, "table columns", resolver);
         if (column.fieldNumber < 1 || column.fieldNumber > file.Fields().size())
             TSqlLexer::RaiseError("Column " + column.name + " is not a column of the target table");

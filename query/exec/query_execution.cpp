@@ -7,9 +7,9 @@
 
 #include "dataset/dataset_errors.h"
 #include "engine/files/engine_error.h"
+#include "query/exec/where_rewrite.h"
 #include "query/expr/node_store.h"
 #include "query/sql/sql_lexer.h"
-#include "query/exec/where_rewrite.h"
 
 namespace larch {
 
@@ -23,9 +23,7 @@ TDataQuery::TDataQuery() : m_execution(std::make_unique<Execution>(*this)) {}
 
 TDataQuery::~TDataQuery() = default;
 
-TDataQuery::Execution::~Execution() {
-    Release();
-}
+TDataQuery::Execution::~Execution() { Release(); }
 
 void TDataQuery::Execution::RemoveFilters() noexcept {
     for (auto& list : filters) {
@@ -120,13 +118,9 @@ void TDataQuery::Execution::Execute() {
     }
 }
 
-void TDataQuery::BindParameters(const TLarchParams& params) {
-    m_execution->Bind(params);
-}
+void TDataQuery::BindParameters(const TLarchParams& params) { m_execution->Bind(params); }
 
-void TDataQuery::Execute() {
-    m_execution->Execute();
-}
+void TDataQuery::Execute() { m_execution->Execute(); }
 
 void TDataQuery::Unprepare() {
     m_execution->Release();
@@ -134,22 +128,16 @@ void TDataQuery::Unprepare() {
     Clear();
 }
 
-bool TDataQuery::IsLive() const {
-    return m_execution->live;
-}
+bool TDataQuery::IsLive() const { return m_execution->live; }
 
 std::string TDataQuery::LiveTablePath() const {
     if (!m_execution->live || m_execution->files.empty()) return {};
     return m_execution->files.front()->FileName();
 }
 
-int TDataQuery::MatchingIndex() const {
-    return m_execution->matchingIndex;
-}
+int TDataQuery::MatchingIndex() const { return m_execution->matchingIndex; }
 
-const TExpressionNode* TDataQuery::LiveCondition() const {
-    return m_execution->liveCondition.get();
-}
+const TExpressionNode* TDataQuery::LiveCondition() const { return m_execution->liveCondition.get(); }
 
 const std::vector<TLiveColumn>& TDataQuery::LiveColumns() const {
     return m_execution->live ? m_execution->liveColumns : kNoColumns;
@@ -162,12 +150,8 @@ std::string TDataQuery::ResultTablePath() const {
     return MakeTableFileName(m_execution->resultPath, ".DAT");
 }
 
-uint32_t TDataQuery::ResultRecordCount() const {
-    return m_execution->resultCount;
-}
+uint32_t TDataQuery::ResultRecordCount() const { return m_execution->resultCount; }
 
-uint32_t TDataQuery::AffectedRows() const {
-    return m_execution->affectedRows;
-}
+uint32_t TDataQuery::AffectedRows() const { return m_execution->affectedRows; }
 
 }  // namespace larch

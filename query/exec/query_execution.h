@@ -11,9 +11,9 @@
 
 #include "engine/data/data_file.h"
 #include "query/exec/data_query.h"
-#include "query/filter/filter_list.h"
 #include "query/exec/join_links.h"
 #include "query/exec/result_table.h"
+#include "query/filter/filter_list.h"
 
 namespace larch {
 

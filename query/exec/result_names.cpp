@@ -1,7 +1,7 @@
 // The names of result columns.
 #include "query/exec/result_names.h"
-#include "dataset/field_defs.h"
 
+#include "dataset/field_defs.h"
 
 namespace larch {
 

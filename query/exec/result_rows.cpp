@@ -4,13 +4,13 @@
 
 #include <cmath>
 
+#include "engine/data/larch_scopes.h"
 #include "engine/files/byte_order.h"
 #include "engine/files/engine_error.h"
-#include "engine/data/larch_scopes.h"
 #include "engine/records/record_fields.h"
 #include "query/expr/node_store.h"
-#include "query/sql/sql_lexer.h"
 #include "query/expr/value_compare.h"
+#include "query/sql/sql_lexer.h"
 
 namespace larch {
 
@@ -106,8 +106,10 @@ void TResultRowWriter::StartAggregates(std::vector<uint8_t>& image, std::vector<
     counts.assign(m_averages.size(), 0);
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         if (m_items[i].aggregate == TAggregateKind::None) continue;
-        if (m_items[i].aggregate == TAggregateKind::Count) Store(i, IntegerNode(0), image);
-        else ClearField(FieldOf(i), image.data());
+        if (m_items[i].aggregate == TAggregateKind::Count)
+            Store(i, IntegerNode(0), image);
+        else
+            ClearField(FieldOf(i), image.data());
     }
 }
 
@@ -160,8 +162,7 @@ void TResultRowWriter::Accumulate(std::vector<uint8_t>& image, const std::vector
                 Store(i, sum, image);
                 break;
             }
-            default:
-                break;
+            default: break;
         }
     }
 }

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/data/data_file.h"
+#include "query/exec/result_table.h"
 #include "query/expr/expression_eval.h"
 #include "query/sql/parse_result.h"
-#include "query/exec/result_table.h"
 
 namespace larch {
 

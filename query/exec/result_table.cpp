@@ -16,7 +16,7 @@ namespace larch {
 namespace {
 
 TIndexDescriptor IndexOver(const std::string& name, const std::vector<uint16_t>& fieldNumbers,
-                          const std::vector<bool>& descending, bool caseInsensitive, bool unique) {
+                           const std::vector<bool>& descending, bool caseInsensitive, bool unique) {
     TIndexDescriptor d;
     d.name = name;
     d.caseInsensitive = caseInsensitive;

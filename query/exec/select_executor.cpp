@@ -8,9 +8,9 @@
 #include "engine/records/record_fields.h"
 #include "query/exec/nested_loop_join.h"
 #include "query/exec/query_execution.h"
-#include "query/filter/record_set_builder.h"
 #include "query/exec/result_rows.h"
 #include "query/exec/where_rewrite.h"
+#include "query/filter/record_set_builder.h"
 
 namespace larch {
 
@@ -98,8 +98,7 @@ void TDataQuery::Execution::ExecuteSelect(std::unique_ptr<TExpressionNode> worki
     const ColumnProvider provider = Provider();
 
     TConditionPlan plan = PlanSelect(std::move(working), tables, pureAggregate);
-    const bool countStar =
-        pureAggregate && count == 1 && r.resultFields.size() == 1 && IsCountStar(r.resultFields[0]);
+    const bool countStar = pureAggregate && count == 1 && r.resultFields.size() == 1 && IsCountStar(r.resultFields[0]);
     std::optional<uint32_t> indexCount;
     if (countStar && !plan.tableParts[0].empty() && !r.withLocks)
         indexCount = CountFromIndexes(plan.tableParts[0], *files[0]);
@@ -119,8 +118,9 @@ void TDataQuery::Execution::ExecuteSelect(std::unique_ptr<TExpressionNode> worki
     if (countStar) {
         // COUNT(*) over one table: the count of its filtered records.
         TFilterList& list = *filters[0];
-        const uint32_t records =
-            indexCount ? *indexCount : list.AnyActive() ? list.Count() : files[0]->Index().RecordCount();
+        const uint32_t records = indexCount         ? *indexCount
+                                 : list.AnyActive() ? list.Count()
+                                                    : files[0]->Index().RecordCount();
         progress.Report(records, 100);
         writer.AddCount(records);
     } else {
@@ -134,8 +134,8 @@ void TDataQuery::Execution::ExecuteSelect(std::unique_ptr<TExpressionNode> worki
                 if (!residual || EvaluateCondition(*residual, provider, language)) writer.AddRow();
             },
             [&](uint32_t visited) {
-                return progress.Report(
-                    visited, total == 0 ? 100 : static_cast<int>(std::lround(visited * 100.0 / total)));
+                return progress.Report(visited,
+                                       total == 0 ? 100 : static_cast<int>(std::lround(visited * 100.0 / total)));
             });
     }
     writer.Finish();

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <optional>
 
-#include "dataset/dataset_errors.h"
 #include "base/text.h"
+#include "dataset/dataset_errors.h"
 #include "query/exec/data_query.h"
 
 namespace larch {
@@ -247,8 +247,8 @@ private:
 
     // table {join-type table ON condition}
     void TableRef() {
-        static constexpr const char* kFromListReserved[] = {"LEFT",   "RIGHT",  "INNER", "JOIN", "WHERE",
-                                                            "ORDER",  "GROUP",  "HAVING", "WITH", "ENCRYPTED"};
+        static constexpr const char* kFromListReserved[] = {"LEFT",  "RIGHT", "INNER",  "JOIN", "WHERE",
+                                                            "ORDER", "GROUP", "HAVING", "WITH", "ENCRYPTED"};
         static constexpr const char* kJoinedReserved[] = {"ON"};
         Table("Table name expected after FROM keyword, instead found '", kFromListReserved, false);
         int joins = 0;
@@ -347,8 +347,10 @@ private:
                                       " found in source tables");
             }
         }
-        if (atFront) m_result.sourceTables.insert(m_result.sourceTables.begin(), std::move(table));
-        else m_result.sourceTables.push_back(std::move(table));
+        if (atFront)
+            m_result.sourceTables.insert(m_result.sourceTables.begin(), std::move(table));
+        else
+            m_result.sourceTables.push_back(std::move(table));
     }
 
     NodePtr Condition() {

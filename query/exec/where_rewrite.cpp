@@ -2,9 +2,9 @@
 // constant sides of conditions.
 #include "query/exec/where_rewrite.h"
 
+#include "query/expr/expression_node.h"
 #include "query/expr/node_store.h"
 #include "query/expr/type_rules.h"
-#include "query/expr/expression_node.h"
 
 namespace larch {
 

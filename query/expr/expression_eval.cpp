@@ -72,17 +72,12 @@ public:
                 NormaliseBoolean(r);
                 return r;
             }
-            case node::Unary:
-                return EvaluateUnary(n);
+            case node::Unary: return EvaluateUnary(n);
             case node::Binary:
-            case node::CompareWithOptions:
-                return EvaluateBinary(n);
-            case node::Function:
-                return EvaluateFunction(n);
-            case node::ExtendedPredicate:
-                return EvaluatePredicate(n);
-            case node::None:
-                break;
+            case node::CompareWithOptions: return EvaluateBinary(n);
+            case node::Function: return EvaluateFunction(n);
+            case node::ExtendedPredicate: return EvaluatePredicate(n);
+            case node::None: break;
         }
         return n.ValueCopy();
     }
@@ -105,32 +100,18 @@ private:
         }
         const TExpressionNode operand = Evaluate(*n.left);
         switch (n.opCode) {
-            case op::Not:
-                SetBoolean(r, !BooleanValue(operand));
-                break;
-            case op::IsBlank:
-                SetBoolean(r, operand.isNull);
-                break;
-            case op::IsNotBlank:
-                SetBoolean(r, !operand.isNull);
-                break;
+            case op::Not: SetBoolean(r, !BooleanValue(operand)); break;
+            case op::IsBlank: SetBoolean(r, operand.isNull); break;
+            case op::IsNotBlank: SetBoolean(r, !operand.isNull); break;
             case op::Negate:
                 r.dataType = operand.dataType;
                 r.isNull = operand.isNull;
                 switch (operand.dataType) {
-                    case dtype::SmallInt:
-                        r.SetInt16(static_cast<int16_t>(-operand.Int16Value()));
-                        break;
+                    case dtype::SmallInt: r.SetInt16(static_cast<int16_t>(-operand.Int16Value())); break;
                     case dtype::Float:
-                    case dtype::Timestamp:
-                        r.SetDouble(-operand.DoubleValue());
-                        break;
-                    case dtype::Bcd:
-                        r.SetInt64(ClampToInt64(-static_cast<__int128>(operand.Int64Value())));
-                        break;
-                    default:
-                        r.SetInt32(static_cast<int32_t>(-static_cast<int64_t>(operand.Int32Value())));
-                        break;
+                    case dtype::Timestamp: r.SetDouble(-operand.DoubleValue()); break;
+                    case dtype::Bcd: r.SetInt64(ClampToInt64(-static_cast<__int128>(operand.Int64Value()))); break;
+                    default: r.SetInt32(static_cast<int32_t>(-static_cast<int64_t>(operand.Int32Value()))); break;
                 }
                 break;
             default:  // unary +
@@ -169,24 +150,14 @@ private:
                 SetBoolean(r, withOptions ? Equal(left, right, n.caseInsensitive, n.prefixLength) : Equal(left, right));
                 break;
             case op::Ne:
-                SetBoolean(r, withOptions ? !Equal(left, right, n.caseInsensitive, n.prefixLength)
-                                          : !Equal(left, right));
+                SetBoolean(r,
+                           withOptions ? !Equal(left, right, n.caseInsensitive, n.prefixLength) : !Equal(left, right));
                 break;
-            case op::Lt:
-                SetBoolean(r, CompareNodeValues(left, right, m_language) < 0);
-                break;
-            case op::Gt:
-                SetBoolean(r, CompareNodeValues(left, right, m_language) > 0);
-                break;
-            case op::Le:
-                SetBoolean(r, CompareNodeValues(left, right, m_language) <= 0);
-                break;
-            case op::Ge:
-                SetBoolean(r, CompareNodeValues(left, right, m_language) >= 0);
-                break;
-            default:
-                Arithmetic(n.opCode, left, right, r);
-                break;
+            case op::Lt: SetBoolean(r, CompareNodeValues(left, right, m_language) < 0); break;
+            case op::Gt: SetBoolean(r, CompareNodeValues(left, right, m_language) > 0); break;
+            case op::Le: SetBoolean(r, CompareNodeValues(left, right, m_language) <= 0); break;
+            case op::Ge: SetBoolean(r, CompareNodeValues(left, right, m_language) >= 0); break;
+            default: Arithmetic(n.opCode, left, right, r); break;
         }
         return r;
     }
@@ -195,8 +166,8 @@ private:
     // at, and only a zero divisor makes the result NULL.
     static void Arithmetic(TOpCode opCode, const TExpressionNode& l, const TExpressionNode& rt, TExpressionNode& r) {
         const TNodeType type = r.dataType != dtype::None && r.dataType != dtype::Boolean
-                                 ? r.dataType
-                                 : ArithmeticResultType(opCode, l.dataType, rt.dataType);
+                                   ? r.dataType
+                                   : ArithmeticResultType(opCode, l.dataType, rt.dataType);
         r.dataType = type;
         r.isNull = false;
         const int sign = opCode == op::Subtract ? -1 : 1;
@@ -335,8 +306,8 @@ private:
             case op::ExtractMonth:
             case op::ExtractDay: {
                 // The null flag is not consulted: a blank date reads as day 0.
-                const int32_t day = argument.dataType == dtype::Timestamp ? DayNumberOf(argument.DoubleValue())
-                                                                          : argument.Int32Value();
+                const int32_t day =
+                    argument.dataType == dtype::Timestamp ? DayNumberOf(argument.DoubleValue()) : argument.Int32Value();
                 int32_t part = 0;
                 if (day > 0) {
                     const hollin::TDateParts parts = hollin::DecodeDate(day);
@@ -367,7 +338,8 @@ private:
             case op::Like:
             case op::NotLike: {
                 const TExpressionNode pattern = Evaluate(*n.right);
-                const bool match = !left.isNull && !pattern.isNull && LikeMatch(left.StringValue(), pattern.StringValue());
+                const bool match =
+                    !left.isNull && !pattern.isNull && LikeMatch(left.StringValue(), pattern.StringValue());
                 SetBoolean(r, n.opCode == op::Like ? match : !match);
                 break;
             }

@@ -47,11 +47,11 @@ enum class TOpCode : int32_t {
     Not = 9,
     And = 10,
     Or = 11,
-    Field = 13,     // filter buffer: a field node
-    Literal = 14,   // filter buffer: a constant node
+    Field = 13,    // filter buffer: a field node
+    Literal = 14,  // filter buffer: a constant node
     Negate = 15,
     Plus = 16,
-    Add = 17,       // + and the concatenation of strings (also "||")
+    Add = 17,  // + and the concatenation of strings (also "||")
     Subtract = 18,
     Multiply = 19,
     Divide = 20,

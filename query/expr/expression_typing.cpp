@@ -26,42 +26,30 @@ std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 // How a node is named in the type-mismatch text of a binary operator.
 std::string KindOf(const TExpressionNode& n) {
     switch (n.nodeClass) {
-        case node::Column:
-            return "column";
-        case node::Constant:
-            return "constant";
-        case node::Function:
-            return "function";
+        case node::Column: return "column";
+        case node::Constant: return "constant";
+        case node::Function: return "function";
         case node::None:
         case node::Unary:
         case node::Binary:
         case node::CompareWithOptions:
-        case node::ExtendedPredicate:
-            break;
+        case node::ExtendedPredicate: break;
     }
     return "expression";
 }
 
 bool IsStarColumn(const TExpressionNode& n) { return n.columnName == "*" || (n.columnName.empty() && n.name == "*"); }
 
-bool IsStringConstant(const TExpressionNode& n) {
-    return n.nodeClass == node::Constant && n.dataType == dtype::String;
-}
+bool IsStringConstant(const TExpressionNode& n) { return n.nodeClass == node::Constant && n.dataType == dtype::String; }
 
 std::string PredicateWord(TOpCode opCode) {
     switch (opCode) {
-        case op::Like:
-            return "LIKE";
-        case op::NotLike:
-            return "NOT LIKE";
-        case op::In:
-            return "IN";
-        case op::NotIn:
-            return "NOT IN";
-        case op::Between:
-            return "BETWEEN";
-        default:
-            return "NOT BETWEEN";
+        case op::Like: return "LIKE";
+        case op::NotLike: return "NOT LIKE";
+        case op::In: return "IN";
+        case op::NotIn: return "NOT IN";
+        case op::Between: return "BETWEEN";
+        default: return "NOT BETWEEN";
     }
 }
 
@@ -103,27 +91,14 @@ public:
 
     void Type(TExpressionNode& n) {
         switch (n.nodeClass) {
-            case node::Constant:
-                ReadConstantAsColumn(n);
-                return;
-            case node::Column:
-                TypeColumn(n);
-                return;
-            case node::Unary:
-                TypeUnary(n);
-                return;
+            case node::Constant: ReadConstantAsColumn(n); return;
+            case node::Column: TypeColumn(n); return;
+            case node::Unary: TypeUnary(n); return;
             case node::Binary:
-            case node::CompareWithOptions:
-                TypeBinary(n);
-                return;
-            case node::Function:
-                TypeFunction(n);
-                return;
-            case node::ExtendedPredicate:
-                TypePredicate(n);
-                return;
-            case node::None:
-                return;
+            case node::CompareWithOptions: TypeBinary(n); return;
+            case node::Function: TypeFunction(n); return;
+            case node::ExtendedPredicate: TypePredicate(n); return;
+            case node::None: return;
         }
     }
 
@@ -208,11 +183,9 @@ private:
                           (n.opCode == op::Plus && t == dtype::Word);
                 if (allowed) TakeTypeOf(n, operand);
                 break;
-            default:
-                break;
+            default: break;
         }
-        if (!allowed)
-            Fail("Type mismatch between " + Quoted(n.name) + " operator and " + Quoted(operand.name) + In());
+        if (!allowed) Fail("Type mismatch between " + Quoted(n.name) + " operator and " + Quoted(operand.name) + In());
     }
 
     // A string constant facing a date, time or timestamp is read as one with
@@ -260,7 +233,8 @@ private:
         Type(left);
         Type(right);
         // 'FirstName' = 'LastName': one of two quoted names is the text.
-        if (left.nodeClass == node::Column && right.nodeClass == node::Column && (left.wasConstant || right.wasConstant))
+        if (left.nodeClass == node::Column && right.nodeClass == node::Column &&
+            (left.wasConstant || right.wasConstant))
             TurnBackIntoConstant(right.wasConstant ? right : left);
         if (n.opCode == op::And || n.opCode == op::Or) {
             MakeBooleanOperand(n.left);
@@ -289,17 +263,14 @@ private:
                 }
                 break;
             }
-            default:
-                SetResultType(n, dtype::Boolean, kBooleanSize);
-                break;
+            default: SetResultType(n, dtype::Boolean, kBooleanSize); break;
         }
     }
 
     // A SUBSTRING FROM or FOR argument: an integer constant from 1 to 250.
     int64_t PositionArgument(const TExpressionNode* argument, const std::string& word) {
         const std::string prefix = word + " argument of SUBSTRING function must be an integer constant";
-        if (!argument || argument->nodeClass != node::Constant || !IsWholeType(argument->dataType) ||
-            argument->isNull)
+        if (!argument || argument->nodeClass != node::Constant || !IsWholeType(argument->dataType) || argument->isNull)
             Fail(prefix + In());
         const int64_t value = WholeValue(*argument);
         if (value < 1 || value > kMaxSubstringArgument)
@@ -370,8 +341,7 @@ private:
                 SetResultType(n, dtype::Integer, kIntegerSize);
                 return;
             }
-            default:
-                Fail("Unknown or unexpected function " + Quoted(n.name) + " found" + In());
+            default: Fail("Unknown or unexpected function " + Quoted(n.name) + " found" + In());
         }
     }
 
@@ -382,7 +352,8 @@ private:
         const bool constant = value.nodeClass == node::Constant ||
                               (value.nodeClass == node::Unary && value.left && value.left->nodeClass == node::Constant);
         if (!constant)
-            Fail("Constant expression expected after " + word + " operator, instead found " + Quoted(value.name) + In());
+            Fail("Constant expression expected after " + word + " operator, instead found " + Quoted(value.name) +
+                 In());
         if (value.nodeClass == node::Unary) ApplyUnary(value);
     }
 

@@ -72,30 +72,20 @@ void LoadFieldValue(const TFieldDescriptor& field, const uint8_t* image, TExpres
             std::memcpy(into.value.data(), text, ::strnlen(text, width));
             break;
         }
-        case phys::Boolean:
-            into.SetInt16(GetU16(bytes) != 0 ? int16_t{-1} : int16_t{0});
-            break;
+        case phys::Boolean: into.SetInt16(GetU16(bytes) != 0 ? int16_t{-1} : int16_t{0}); break;
         case phys::Int16:
-        case phys::Word:
-            into.SetInt16(GetI16(bytes));
-            break;
+        case phys::Word: into.SetInt16(GetI16(bytes)); break;
         case phys::Date:
         case phys::Time:
         case phys::Int32:
         case phys::UInt32:
-        case phys::Blob:
-            into.SetInt32(GetI32(bytes));
-            break;
+        case phys::Blob: into.SetInt32(GetI32(bytes)); break;
         case phys::Float:
-        case phys::DateTime:
-            into.SetDouble(GetF64(bytes));
-            break;
-        case phys::Float10:
-            into.SetDouble(Float10Value(bytes));
-            break;
+        case phys::DateTime: into.SetDouble(GetF64(bytes)); break;
+        case phys::Float10: into.SetDouble(Float10Value(bytes)); break;
         case phys::Bcd: {
-            const int64_t stored =
-                static_cast<int64_t>(static_cast<uint64_t>(GetU32(bytes)) | (static_cast<uint64_t>(GetU32(bytes + 4)) << 32));
+            const int64_t stored = static_cast<int64_t>(static_cast<uint64_t>(GetU32(bytes)) |
+                                                        (static_cast<uint64_t>(GetU32(bytes + 4)) << 32));
             into.SetInt64(RescaleBcd(stored, field.scale));
             break;
         }
@@ -103,8 +93,7 @@ void LoadFieldValue(const TFieldDescriptor& field, const uint8_t* image, TExpres
         case phys::VarBytes:
             std::memcpy(into.value.data(), bytes, std::min<std::size_t>(field.width, kNodeValueSize));
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -71,8 +71,10 @@ bool ToWhole(TExpressionNode& n, TNodeType type, int64_t low, int64_t high) {
     }
     if (!ok || whole < low || whole > high) return false;
     Reset(n, type);
-    if (type == dtype::Integer) n.SetInt32(static_cast<int32_t>(whole));
-    else n.SetInt16(static_cast<int16_t>(static_cast<uint16_t>(whole)));
+    if (type == dtype::Integer)
+        n.SetInt32(static_cast<int32_t>(whole));
+    else
+        n.SetInt16(static_cast<int16_t>(static_cast<uint16_t>(whole)));
     return true;
 }
 
@@ -83,8 +85,7 @@ TNodeType NodeTypeOfField(uint8_t physType) {
         case phys::UInt32: return dtype::Integer;
         case phys::Float10: return dtype::Float;
         case phys::VarBytes: return dtype::Bytes;
-        default:
-            return physType <= static_cast<uint8_t>(dtype::Word) ? static_cast<TNodeType>(physType) : dtype::None;
+        default: return physType <= static_cast<uint8_t>(dtype::Word) ? static_cast<TNodeType>(physType) : dtype::None;
     }
 }
 
@@ -123,8 +124,7 @@ std::string NodeValueText(const TExpressionNode& v) {
         case dtype::Bytes:
         case dtype::SmallInt:  // whole numbers were written above
         case dtype::Integer:
-        case dtype::Word:
-            break;
+        case dtype::Word: break;
     }
     return {};
 }
@@ -221,8 +221,7 @@ bool ConvertNodeValue(TExpressionNode& n, TNodeType type) {
             copy.SetDouble(ms);
             break;
         }
-        default:
-            return false;
+        default: return false;
     }
     copy.isNull = false;
     n = std::move(copy);

@@ -30,22 +30,19 @@ bool Comparable(TNodeType left, TNodeType right) {
 bool AddCompatible(TNodeType left, TNodeType right) {
     if (left == dtype::String) return right == dtype::String;
     if (IsTemporalType(left)) return IsWholeType(right);
-    if (IsWholeType(left)) return right == dtype::Date || IsNumericType(right) || right == dtype::Time ||
-                                  right == dtype::Timestamp;
+    if (IsWholeType(left))
+        return right == dtype::Date || IsNumericType(right) || right == dtype::Time || right == dtype::Timestamp;
     if (left == dtype::Float || left == dtype::Bcd) return IsNumericType(right);
     return false;
 }
 
 bool SubtractCompatible(TNodeType left, TNodeType right) {
     switch (left) {
-        case dtype::Date:
-            return right == dtype::Date || IsWholeType(right);
-        case dtype::Time:
-            return right == dtype::Time || IsWholeType(right);
+        case dtype::Date: return right == dtype::Date || IsWholeType(right);
+        case dtype::Time: return right == dtype::Time || IsWholeType(right);
         case dtype::Timestamp:
             return right == dtype::Date || right == dtype::Time || right == dtype::Timestamp || IsWholeType(right);
-        default:
-            return IsNumericType(left) && IsNumericType(right);
+        default: return IsNumericType(left) && IsNumericType(right);
     }
 }
 
@@ -60,20 +57,14 @@ bool OperandsCompatible(TOpCode opCode, TNodeType left, TNodeType right) {
         case op::Lt:
         case op::Gt:
         case op::Le:
-        case op::Ge:
-            return Comparable(left, right);
+        case op::Ge: return Comparable(left, right);
         case op::And:
-        case op::Or:
-            return left == dtype::Boolean && right == dtype::Boolean;
-        case op::Add:
-            return AddCompatible(left, right);
-        case op::Subtract:
-            return SubtractCompatible(left, right);
+        case op::Or: return left == dtype::Boolean && right == dtype::Boolean;
+        case op::Add: return AddCompatible(left, right);
+        case op::Subtract: return SubtractCompatible(left, right);
         case op::Multiply:
-        case op::Divide:
-            return IsNumericType(left) && IsNumericType(right);
-        default:
-            return false;
+        case op::Divide: return IsNumericType(left) && IsNumericType(right);
+        default: return false;
     }
 }
 
@@ -100,21 +91,17 @@ uint8_t NaturalTypeSize(TNodeType type) {
     switch (type) {
         case dtype::Boolean:
         case dtype::SmallInt:
-        case dtype::Word:
-            return 2;
+        case dtype::Word: return 2;
         case dtype::Date:
         case dtype::Time:
         case dtype::Integer:
-        case dtype::Blob:
-            return 4;
+        case dtype::Blob: return 4;
         case dtype::Float:
         case dtype::Bcd:
-        case dtype::Timestamp:
-            return 8;
+        case dtype::Timestamp: return 8;
         case dtype::None:
         case dtype::String:  // a string's size is its own
-        case dtype::Bytes:
-            break;
+        case dtype::Bytes: break;
     }
     return 0;
 }

@@ -41,8 +41,8 @@ double MomentValue(const TExpressionNode& node) {
 
 }  // namespace
 
-int CompareStrings(std::string_view a, std::string_view b, const TCompareLanguage& /*language*/,
-                   bool caseInsensitive, std::size_t prefixLength) {
+int CompareStrings(std::string_view a, std::string_view b, const TCompareLanguage& /*language*/, bool caseInsensitive,
+                   std::size_t prefixLength) {
     if (prefixLength != 0) {
         a = a.substr(0, std::min(prefixLength, a.size()));
         b = b.substr(0, std::min(prefixLength, b.size()));
@@ -58,27 +58,19 @@ int CompareStrings(std::string_view a, std::string_view b, const TCompareLanguag
     return Sign(a.size(), b.size());
 }
 
-std::string UpperCase(std::string_view text, const TCompareLanguage& /*language*/) {
-    return hollin::AsciiUpper(text);
-}
+std::string UpperCase(std::string_view text, const TCompareLanguage& /*language*/) { return hollin::AsciiUpper(text); }
 
-std::string LowerCase(std::string_view text, const TCompareLanguage& /*language*/) {
-    return hollin::AsciiLower(text);
-}
+std::string LowerCase(std::string_view text, const TCompareLanguage& /*language*/) { return hollin::AsciiLower(text); }
 
 int64_t WholeValue(const TExpressionNode& node) {
     switch (node.dataType) {
         case dtype::SmallInt:
-        case dtype::Boolean:
-            return node.Int16Value();
-        case dtype::Word:
-            return static_cast<uint16_t>(node.Int16Value());
+        case dtype::Boolean: return node.Int16Value();
+        case dtype::Word: return static_cast<uint16_t>(node.Int16Value());
         case dtype::Integer:
         case dtype::Date:
-        case dtype::Time:
-            return node.Int32Value();
-        case dtype::Bcd:
-            return node.Int64Value() / 10000;
+        case dtype::Time: return node.Int32Value();
+        case dtype::Bcd: return node.Int64Value() / 10000;
         case dtype::Float:
         case dtype::Timestamp: {
             // Out-of-range floats (and NaN) saturate instead of overflowing.
@@ -88,8 +80,7 @@ int64_t WholeValue(const TExpressionNode& node) {
             if (v <= -9.2e18) return INT64_MIN;
             return static_cast<int64_t>(v);
         }
-        default:
-            return 0;
+        default: return 0;
     }
 }
 

@@ -12,8 +12,8 @@
 #include "engine/files/byte_order.h"
 #include "engine/files/engine_error.h"
 #include "query/expr/expression_eval.h"
-#include "query/filter/filter_parser.h"
 #include "query/expr/expression_node.h"
+#include "query/filter/filter_parser.h"
 
 namespace larch {
 
@@ -232,12 +232,20 @@ private:
     std::vector<uint8_t> Convert(const TFilterField& field, const TFilterNode& constant, uint8_t* physType) {
         const std::string& text = constant.value;
         std::vector<uint8_t> bytes;
-        auto put16 = [&](uint16_t v) { bytes.resize(2); PutU16(bytes.data(), v); };
-        auto put32 = [&](int32_t v) { bytes.resize(4); PutI32(bytes.data(), v); };
-        auto put64 = [&](double v) { bytes.resize(8); PutF64(bytes.data(), v); };
+        auto put16 = [&](uint16_t v) {
+            bytes.resize(2);
+            PutU16(bytes.data(), v);
+        };
+        auto put32 = [&](int32_t v) {
+            bytes.resize(4);
+            PutI32(bytes.data(), v);
+        };
+        auto put64 = [&](double v) {
+            bytes.resize(8);
+            PutF64(bytes.data(), v);
+        };
         switch (field.physType) {
-            case phys::String:
-                return TextBytes(text);
+            case phys::String: return TextBytes(text);
             case phys::Int16: {
                 int32_t v = ParseInteger(text);
                 if (v < -32768 || v > 32767) hollin::DatabaseError("Constant out of range");
@@ -255,12 +263,8 @@ private:
                 *physType = phys::Int32;
                 put32(ParseInteger(text));
                 return bytes;
-            case phys::Boolean:
-                put16(ParseBoolean(text) ? 1 : 0);
-                return bytes;
-            case phys::Float:
-                put64(ParseFloat(text));
-                return bytes;
+            case phys::Boolean: put16(ParseBoolean(text) ? 1 : 0); return bytes;
+            case phys::Float: put64(ParseFloat(text)); return bytes;
             case phys::Bcd: {
                 // Rounded to the field's decimals, held scaled by 10 000.
                 long double scale = std::pow(10.0L, field.scale);
@@ -275,10 +279,8 @@ private:
             }
             case phys::Date:
             case phys::Time:
-            case phys::DateTime:
-                return ConvertMoment(field, constant);
-            default:
-                NotUsable(field.name);
+            case phys::DateTime: return ConvertMoment(field, constant);
+            default: NotUsable(field.name);
         }
     }
 
@@ -309,8 +311,8 @@ private:
             PutI32(bytes.data(), hollin::MsOfDay(moment));
         } else {
             bytes.resize(8);
-            PutF64(bytes.data(), static_cast<double>(hollin::DayOf(moment)) * hollin::kMsPerDay +
-                                     hollin::MsOfDay(moment));
+            PutF64(bytes.data(),
+                   static_cast<double>(hollin::DayOf(moment)) * hollin::kMsPerDay + hollin::MsOfDay(moment));
         }
         return bytes;
     }
@@ -445,8 +447,10 @@ private:
     }
 
     static std::unique_ptr<TExpressionNode> Operator(TNodeClass nodeClass, TOpCode code) {
-        static const char* const kNames[] = {"", "IS NULL", "IS NOT NULL", "=", "<>", ">", "<", ">=", "<=", "NOT", "AND", "OR"};
-        auto result = MakeNode(nodeClass, code, code >= op::None && code <= op::Or ? kNames[static_cast<int32_t>(code)] : "");
+        static const char* const kNames[] = {"",  "IS NULL", "IS NOT NULL", "=",   "<>",  ">",
+                                             "<", ">=",      "<=",          "NOT", "AND", "OR"};
+        auto result =
+            MakeNode(nodeClass, code, code >= op::None && code <= op::Or ? kNames[static_cast<int32_t>(code)] : "");
         result->dataType = dtype::Boolean;
         result->size = 2;
         return result;
@@ -478,7 +482,8 @@ private:
         switch (type) {
             case phys::String: {
                 if (size == 0) Bad();
-                std::string text(reinterpret_cast<const char*>(bytes), ::strnlen(reinterpret_cast<const char*>(bytes), size));
+                std::string text(reinterpret_cast<const char*>(bytes),
+                                 ::strnlen(reinterpret_cast<const char*>(bytes), size));
                 if (text.empty()) {  // the empty string is NULL
                     result->dataType = dtype::None;
                     result->isNull = true;
@@ -528,8 +533,7 @@ private:
                 result->SetInt64(static_cast<int64_t>(static_cast<uint64_t>(GetU32(bytes)) |
                                                       (static_cast<uint64_t>(GetU32(bytes + 4)) << 32)));
                 break;
-            default:
-                Bad();
+            default: Bad();
         }
         return result;
     }

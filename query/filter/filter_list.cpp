@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "engine/data/larch_scopes.h"
 #include "engine/files/engine_error.h"
 #include "engine/index/index_key.h"
-#include "engine/data/larch_scopes.h"
 #include "query/filter/filter_buffer.h"
 #include "query/filter/record_set_builder.h"
 
@@ -137,7 +137,8 @@ void TFilterList::SetBuffer(TFilter* filter, const std::vector<uint8_t>& buffer)
 
 void TFilterList::SetTree(TFilter* filter, std::unique_ptr<TExpressionNode> tree, bool coverageCheck) {
     Check(filter);
-    if (filter->m_kind != TFilter::Kind::Expression) RaiseEngineError(err::InvalidFilterHandle, {.file = m_file.FileName()});
+    if (filter->m_kind != TFilter::Kind::Expression)
+        RaiseEngineError(err::InvalidFilterHandle, {.file = m_file.FileName()});
     if (!tree) RaiseEngineError(err::InvalidFilterExpression, {.file = m_file.FileName()});
     {
         TReadScope read(m_file);
@@ -241,7 +242,8 @@ bool TFilterList::InRange(const uint8_t* image) const {
     const auto& end = index.RangeEndKey();
     std::vector<uint8_t> key = m_file.KeyOf(index.ActiveSlot(), image);
     if (key.size() != start.size() || key.size() != end.size()) return false;
-    return CompareKeys(start.data(), key.data(), key.size()) <= 0 && CompareKeys(key.data(), end.data(), key.size()) <= 0;
+    return CompareKeys(start.data(), key.data(), key.size()) <= 0 &&
+           CompareKeys(key.data(), end.data(), key.size()) <= 0;
 }
 
 void TFilterList::RecordWritten(uint32_t number, const uint8_t* image) {
@@ -259,7 +261,7 @@ void TFilterList::RecordWritten(uint32_t number, const uint8_t* image) {
     for (auto& filter : m_filters) {
         if (!filter->m_active) continue;
         bool accepted = filter->m_kind == TFilter::Kind::Callback ? filter->m_callback(image, number)
-                                                                 : builder.Passes(*filter->m_tree, image);
+                                                                  : builder.Passes(*filter->m_tree, image);
         if (accepted) {
             AddRecord(filter->m_set, number);
         } else {

@@ -118,8 +118,7 @@ TFilterNode* TFilterParser::Primary() {
             --m_depth;
             break;
         }
-        default:
-            hollin::DatabaseErrorFmt("Expression expected but %s found", {m_lexer.Describe()});
+        default: hollin::DatabaseErrorFmt("Expression expected but %s found", {m_lexer.Describe()});
     }
     m_lexer.Next();
     return node;

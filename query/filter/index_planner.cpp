@@ -34,29 +34,23 @@ bool ConstantValue(const TExpressionNode* node, const TCompareLanguage& language
         out = node->ShallowCopy();
         return true;
     }
-    EvaluateExpression(*node, [](const TExpressionNode&, TExpressionNode&) {}, language, out);
+    EvaluateExpression(
+        *node, [](const TExpressionNode&, TExpressionNode&) {}, language, out);
     return true;
 }
 
 bool WholeValue(const TExpressionNode& c, int64_t& value) {
     switch (c.dataType) {
-        case dtype::SmallInt:
-            value = c.Int16Value();
-            return true;
-        case dtype::Integer:
-            value = c.Int32Value();
-            return true;
-        case dtype::Word:
-            value = static_cast<uint16_t>(c.Int16Value());
-            return true;
+        case dtype::SmallInt: value = c.Int16Value(); return true;
+        case dtype::Integer: value = c.Int32Value(); return true;
+        case dtype::Word: value = static_cast<uint16_t>(c.Int16Value()); return true;
         case dtype::Float: {
             double d = c.DoubleValue();
             if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 9007199254740992.0) return false;
             value = static_cast<int64_t>(d);
             return true;
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -131,8 +125,7 @@ bool StoredBytes(const TFieldDescriptor& field, const TExpressionNode& c, std::v
                 return true;
             }
             return false;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -141,16 +134,14 @@ bool AppendsRecordId(const TIndexFile& index, int slot) {
 }
 
 // Bytes of the first field's part of a key: presence byte and key bytes.
-std::size_t FirstPartLength(const TFieldDescriptor& field) {
-    return 1 + (field.IsAutoInc() ? 4u : field.width);
-}
+std::size_t FirstPartLength(const TFieldDescriptor& field) { return 1 + (field.IsAutoInc() ? 4u : field.width); }
 
 // The bounds of one stored value in index `slot`. `rawCase` keeps the text's
 // letters as they are in a case-insensitive index (UPPER(column) compares
 // the upper-cased keys with the constant as written). A prefix length keeps
 // only that many characters of the value.
 TKeyBounds BoundsOf(TDataFile& file, int slot, const TFieldDescriptor& field, const std::vector<uint8_t>& stored,
-                   bool rawCase, uint8_t prefixLength) {
+                    bool rawCase, uint8_t prefixLength) {
     std::vector<uint8_t> image(file.ImageSize(), 0);
     if (field.IsAutoInc()) {
         std::memcpy(image.data() + kRecordIdOffset, stored.data(), 4);
@@ -196,21 +187,17 @@ bool ZeroPasses(TOpCode code, int order) {
 
 bool TIndexPlanner::Plan(const TExpressionNode& node, TLeafPlan& plan) {
     switch (node.nodeClass) {
-        case node::Unary:
-            return PlanBlank(node, plan);
+        case node::Unary: return PlanBlank(node, plan);
         case node::Binary:
             return IsOrdering(node.opCode) || node.opCode == op::Eq || node.opCode == op::Ne
                        ? PlanComparison(node, plan)
                        : false;
-        case node::CompareWithOptions:
-            return PlanOptions(node, plan);
-        case node::ExtendedPredicate:
-            return PlanPredicate(node, plan);
+        case node::CompareWithOptions: return PlanOptions(node, plan);
+        case node::ExtendedPredicate: return PlanPredicate(node, plan);
         case node::None:
         case node::Column:
         case node::Constant:
-        case node::Function:
-            break;
+        case node::Function: break;
     }
     return false;
 }
@@ -228,27 +215,13 @@ std::vector<KeyRange> TIndexPlanner::Ranges(const TLeafPlan& plan, uint32_t* key
     };
     switch (plan.shape) {
         case TLeafShape::Eq:
-        case TLeafShape::Ne:
-            ranges.push_back({below(plan.values[0]) + 1, upTo(plan.values[0])});
-            break;
-        case TLeafShape::Lt:
-            ranges.push_back({blanks + 1, below(plan.values[0])});
-            break;
-        case TLeafShape::Le:
-            ranges.push_back({blanks + 1, upTo(plan.values[0])});
-            break;
-        case TLeafShape::Gt:
-            ranges.push_back({upTo(plan.values[0]) + 1, n});
-            break;
-        case TLeafShape::Ge:
-            ranges.push_back({below(plan.values[0]) + 1, n});
-            break;
-        case TLeafShape::Blank:
-            blankRange();
-            break;
-        case TLeafShape::NotBlank:
-            ranges.push_back({blanks + 1, n});
-            break;
+        case TLeafShape::Ne: ranges.push_back({below(plan.values[0]) + 1, upTo(plan.values[0])}); break;
+        case TLeafShape::Lt: ranges.push_back({blanks + 1, below(plan.values[0])}); break;
+        case TLeafShape::Le: ranges.push_back({blanks + 1, upTo(plan.values[0])}); break;
+        case TLeafShape::Gt: ranges.push_back({upTo(plan.values[0]) + 1, n}); break;
+        case TLeafShape::Ge: ranges.push_back({below(plan.values[0]) + 1, n}); break;
+        case TLeafShape::Blank: blankRange(); break;
+        case TLeafShape::NotBlank: ranges.push_back({blanks + 1, n}); break;
         case TLeafShape::In:
         case TLeafShape::NotIn:
             for (const TKeyBounds& v : plan.values) ranges.push_back({below(v) + 1, upTo(v)});
@@ -294,8 +267,10 @@ std::vector<KeyRange> TIndexPlanner::Intersect(const std::vector<KeyRange>& a, c
     while (i < a.size() && j < b.size()) {
         const uint32_t first = std::max(a[i].first, b[j].first), last = std::min(a[i].second, b[j].second);
         if (first <= last) both.push_back({first, last});
-        if (a[i].second < b[j].second) ++i;
-        else ++j;
+        if (a[i].second < b[j].second)
+            ++i;
+        else
+            ++j;
     }
     return both;
 }
@@ -369,7 +344,7 @@ int TIndexPlanner::IndexFor(const TFieldDescriptor& field, CaseRule rule) const 
 }
 
 bool TIndexPlanner::Bounds(const TFieldDescriptor& field, int slot, const TExpressionNode* valueNode, bool upper,
-            uint8_t prefixLength, TKeyBounds& bounds) const {
+                           uint8_t prefixLength, TKeyBounds& bounds) const {
     TExpressionNode value;
     if (!ConstantValue(valueNode, m_language, value) || IsNullValue(value)) return false;
     std::vector<uint8_t> stored;

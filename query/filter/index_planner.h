@@ -39,7 +39,6 @@ struct TLeafPlan {
 // An inclusive range of key positions (1-based) in one index.
 using KeyRange = std::pair<uint32_t, uint32_t>;
 
-
 class TIndexPlanner {
 public:
     TIndexPlanner(TDataFile& file, const TCompareLanguage& language) : m_file(file), m_language(language) {}

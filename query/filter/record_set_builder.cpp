@@ -25,7 +25,8 @@ int Usability(TIndexVerdict v) {
     return 2;
 }
 
-TIndexVerdict Assign(TExpressionNode& node, TIndexPlanner& planner, TDataFile& file, bool coverageCheck, bool underLogical) {
+TIndexVerdict Assign(TExpressionNode& node, TIndexPlanner& planner, TDataFile& file, bool coverageCheck,
+                     bool underLogical) {
     TIndexVerdict result = verdict::None;
     if (node.nodeClass == node::Binary && (node.opCode == op::And || node.opCode == op::Or) && node.left &&
         node.right) {
@@ -67,7 +68,8 @@ bool SlotRanges(const TExpressionNode& node, TIndexPlanner& planner, TIndexFile&
     if (node.nodeClass == node::Binary && (node.opCode == op::And || node.opCode == op::Or) && node.left &&
         node.right) {
         std::vector<KeyRange> left, right;
-        if (!SlotRanges(*node.left, planner, index, slot, left) || !SlotRanges(*node.right, planner, index, slot, right)) {
+        if (!SlotRanges(*node.left, planner, index, slot, left) ||
+            !SlotRanges(*node.right, planner, index, slot, right)) {
             return false;
         }
         if (node.opCode == op::And) {
@@ -148,8 +150,10 @@ RecordSet TRecordSetBuilder::Scan(const std::function<bool(const uint8_t*, uint3
     const uint32_t next = m_file.Header().nextRecordNumber;
     std::vector<uint32_t> wanted;
     ForEachRecord(current, [&](uint32_t n) {
-        if (n < next) wanted.push_back(n);
-        else RemoveRecord(result, n);  // never ask for the slot an append would create
+        if (n < next)
+            wanted.push_back(n);
+        else
+            RemoveRecord(result, n);  // never ask for the slot an append would create
     });
     m_file.ScanRecords(wanted, [&](uint32_t n, const uint8_t* image) {
         ++m_reads;

@@ -83,8 +83,7 @@ void RaiseNestingTooDeep(const TParseContext& context) {
                           " in " + context.text);
 }
 
-TExpressionParser::DepthGuard::DepthGuard(TExpressionParser& parser, const TParseContext& context)
-    : m_parser(parser) {
+TExpressionParser::DepthGuard::DepthGuard(TExpressionParser& parser, const TParseContext& context) : m_parser(parser) {
     if (++m_parser.m_depth > kMaxExpressionDepth) {
         --m_parser.m_depth;
         RaiseNestingTooDeep(context);
@@ -112,8 +111,8 @@ NodePtr TExpressionParser::ParseExpression(const TParseContext& context) {
     if (!isAnd && !m_lexer.IsKeyword("OR")) return left;
     m_lexer.Next();
     NodePtr right = ParseExpression(context);
-    return MakeBinary(node::Binary, isAnd ? op::And : op::Or, isAnd ? "AND" : "OR", std::move(left),
-                      std::move(right), true);
+    return MakeBinary(node::Binary, isAnd ? op::And : op::Or, isAnd ? "AND" : "OR", std::move(left), std::move(right),
+                      true);
 }
 
 NodePtr TExpressionParser::ParseComparison(const TParseContext& context) {
@@ -144,8 +143,9 @@ NodePtr TExpressionParser::ParseComparisonTail(NodePtr left, const TParseContext
         !m_lexer.IsKeyword("IS"))
         return left;
     if (!context.allowExtended)
-        TSqlLexer::RaiseError(std::string("Extended predicate operators (LIKE, BETWEEN, IN, IS NULL) are not allowed in ") +
-                              context.text);
+        TSqlLexer::RaiseError(
+            std::string("Extended predicate operators (LIKE, BETWEEN, IN, IS NULL) are not allowed in ") +
+            context.text);
     if (negated) m_lexer.Next();
 
     if (m_lexer.IsKeyword("LIKE")) return ParseLike(std::move(left), negated, context);
@@ -385,7 +385,8 @@ NodePtr TExpressionParser::ParsePrimary(const TParseContext& context) {
         return MakeColumn({}, "*");
     }
     if (m_lexer.IsChar('?')) {
-        if (!context.allowParameters) TSqlLexer::RaiseError(std::string("Parameters are not allowed in ") + context.text);
+        if (!context.allowParameters)
+            TSqlLexer::RaiseError(std::string("Parameters are not allowed in ") + context.text);
         m_lexer.Next();
         NodePtr n = MakeNode(node::Constant, op::None, "?");
         n->isParameter = true;
@@ -523,7 +524,8 @@ NodePtr TExpressionParser::ParseTrim(const TParseContext& context) {
         Fail("FROM keyword expected after second TRIM function argument, instead found '", context);
     m_lexer.Next();
     n->left = ParseAdditive(context);
-    if (!m_lexer.IsChar(')')) Fail("Right parentheses expected after TRIM function arguments, instead found '", context);
+    if (!m_lexer.IsChar(')'))
+        Fail("Right parentheses expected after TRIM function arguments, instead found '", context);
     m_lexer.Next();
     return n;
 }
@@ -536,8 +538,7 @@ NodePtr TExpressionParser::ParseExtract(const TParseContext& context) {
                    : m_lexer.IsKeyword("MONTH") ? op::ExtractMonth
                    : m_lexer.IsKeyword("DAY")   ? op::ExtractDay
                                                 : op::None;
-    if (code == op::None)
-        Fail("YEAR, MONTH, or DAY keyword expected after EXTRACT keyword, instead found '", context);
+    if (code == op::None) Fail("YEAR, MONTH, or DAY keyword expected after EXTRACT keyword, instead found '", context);
     m_lexer.Next();
     if (!m_lexer.IsKeyword("FROM"))
         Fail("FROM keyword expected after second EXTRACT function argument, instead found '", context);

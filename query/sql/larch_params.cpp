@@ -250,8 +250,8 @@ std::vector<uint8_t> TLarchParam::EngineData() const {
 }
 
 bool operator==(const TLarchParam& a, const TLarchParam& b) {
-    return a.m_name == b.m_name && a.m_dataType == b.m_dataType && a.m_kind == b.m_kind &&
-           a.m_null == b.m_null && a.m_bound == b.m_bound && a.m_value == b.m_value;
+    return a.m_name == b.m_name && a.m_dataType == b.m_dataType && a.m_kind == b.m_kind && a.m_null == b.m_null &&
+           a.m_bound == b.m_bound && a.m_value == b.m_value;
 }
 
 TLarchParam& TLarchParams::Add(const std::string& name, TFieldType dataType, uint8_t kind) {

@@ -64,21 +64,21 @@ public:
 
     // Setters: each sets the bound flag, clears the null flag, sets the data
     // type named beside it and stores the value.
-    void SetAsString(const std::string& value);               // ftString
-    void SetAsSmallInt(int16_t value);                        // ftSmallint
-    void SetAsInteger(int32_t value);                         // ftInteger
-    void SetAsWord(uint16_t value);                           // ftWord
-    void SetAsBoolean(bool value);                            // ftBoolean
-    void SetAsFloat(double value);                            // ftFloat
-    void SetAsCurrency(double value);                         // ftCurrency
-    void SetAsBCD(double value);                              // ftBCD, kept to 4 decimals
-    void SetAsDate(int32_t dayNumber);                        // ftDate
-    void SetAsTime(int32_t msOfDay);                          // ftTime
-    void SetAsDateTime(hollin::TDateTime value);              // ftDateTime, kept to whole ms
-    void SetAsBytes(const std::vector<uint8_t>& value);       // ftBytes
-    void SetAsVarBytes(const std::vector<uint8_t>& value);    // ftVarBytes
-    void SetAsMemo(const std::string& value);                 // ftMemo
-    void SetAsBlob(const std::vector<uint8_t>& value);        // ftBlob
+    void SetAsString(const std::string& value);             // ftString
+    void SetAsSmallInt(int16_t value);                      // ftSmallint
+    void SetAsInteger(int32_t value);                       // ftInteger
+    void SetAsWord(uint16_t value);                         // ftWord
+    void SetAsBoolean(bool value);                          // ftBoolean
+    void SetAsFloat(double value);                          // ftFloat
+    void SetAsCurrency(double value);                       // ftCurrency
+    void SetAsBCD(double value);                            // ftBCD, kept to 4 decimals
+    void SetAsDate(int32_t dayNumber);                      // ftDate
+    void SetAsTime(int32_t msOfDay);                        // ftTime
+    void SetAsDateTime(hollin::TDateTime value);            // ftDateTime, kept to whole ms
+    void SetAsBytes(const std::vector<uint8_t>& value);     // ftBytes
+    void SetAsVarBytes(const std::vector<uint8_t>& value);  // ftVarBytes
+    void SetAsMemo(const std::string& value);               // ftMemo
+    void SetAsBlob(const std::vector<uint8_t>& value);      // ftBlob
     // Stores a value of the given type in the form described above; a null
     // value makes the parameter null. Sets the bound flag.
     void SetValue(hollin::TFieldType dataType, const hollin::TFieldValue& value);
@@ -93,8 +93,8 @@ public:
     int32_t AsInteger() const;
     double AsFloat() const;
     bool AsBoolean() const;
-    int32_t AsDate() const;         // day number
-    int32_t AsTime() const;         // milliseconds since midnight
+    int32_t AsDate() const;  // day number
+    int32_t AsTime() const;  // milliseconds since midnight
     hollin::TDateTime AsDateTime() const;
     std::vector<uint8_t> AsBytes() const;
 

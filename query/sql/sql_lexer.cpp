@@ -10,7 +10,6 @@ namespace {
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-
 std::string Cut(std::string_view text) { return std::string(text.substr(0, kMaxTokenText)); }
 
 }  // namespace
@@ -119,9 +118,7 @@ void TSqlLexer::Next() {
     m_state = next;
 }
 
-bool TSqlLexer::IsChar(char c) const {
-    return m_state.kind == TTokenKind::Character && m_text[m_state.textStart] == c;
-}
+bool TSqlLexer::IsChar(char c) const { return m_state.kind == TTokenKind::Character && m_text[m_state.textStart] == c; }
 
 bool TSqlLexer::IsKeyword(std::string_view keyword) const {
     if (m_state.kind != TTokenKind::Symbol && m_state.kind != TTokenKind::BracketedName) return false;

@@ -131,7 +131,8 @@ std::string PrintParseResult(const TParseResult& r) {
             out += Joined(r.resultFields, [](const TResultDataField& f) {
                 return Print(f.expression.get()) + (f.alias.empty() ? "" : " AS " + f.alias);
             });
-            if (r.hasResultTable) out += std::string(" INTO ") + (r.resultTableInMemory ? "MEMORY " : "") + r.resultTableName;
+            if (r.hasResultTable)
+                out += std::string(" INTO ") + (r.resultTableInMemory ? "MEMORY " : "") + r.resultTableName;
             out += " FROM " + Joined(r.sourceTables, [](const auto& t) { return PrintTable(*t); });
             out += PrintWhere(r);
             if (!r.groupBy.empty())

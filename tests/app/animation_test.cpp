@@ -1,10 +1,11 @@
 // The busy bar: its frame sequence as plain computation, and one run of the
 // drawing thread.
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <chrono>
-#include <thread>
 
 #include "app/animation_thread.h"
 
@@ -71,7 +72,8 @@ TEST(BusyBar, TheThreadDrawsFramesAndStopsWithinAFrame) {
     auto thread = TAnimationThread::Start(settings);
     QElapsedTimer clock;
     clock.start();
-    while (thread->FramesDrawn() < 3 && clock.elapsed() < 5000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (thread->FramesDrawn() < 3 && clock.elapsed() < 5000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_GE(thread->FramesDrawn(), 3u);
     QImage frame = thread->LatestFrame();
     EXPECT_EQ(frame.size(), QSize(534, 8));

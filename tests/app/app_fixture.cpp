@@ -32,8 +32,7 @@ void ProgramTest::Start() {
     QTest::qWait(20);
 }
 
-void ProgramTest::AddRecord(const std::string& first, const std::string& last, const std::string& event,
-                            int32_t date) {
+void ProgramTest::AddRecord(const std::string& first, const std::string& last, const std::string& event, int32_t date) {
     Tdm2::CreateTables(folder.path());
     auto table = larch::test_support::EventCursor(folder.path());
     table->Open();

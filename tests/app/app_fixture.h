@@ -2,12 +2,13 @@
 // window tests.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <QDialog>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
 
 #include "app/start_up.h"
 #include "tests/support/test_folder.h"

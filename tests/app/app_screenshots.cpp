@@ -5,42 +5,43 @@
 // new-table dialog after a click into its box, the upcoming-events window,
 // the calendar as a PDF file and the publish dialog while it works.
 // Run under xvfb-run: app_screenshots OUTDIR.
-#include <QApplication>
-#include <QScreen>
-#include <QTest>
-#include <QDir>
-#include <QThread>
-#include <QTimer>
 #include <cmath>
 #include <fstream>
 #include <iostream>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include "app/start_up.h"
 #include "controls/db_combo_box.h"
 #include "controls/db_date_edit.h"
 #include "controls/db_edit.h"
 #include "controls/db_navigator.h"
-#include "views/table_name_edit.h"
+#include "controls/file_dialog.h"
 #include "controls/message_box.h"
 #include "data/calendar_layout.h"
 #include "data/dm2.h"
 #include "dataset/date_time.h"
-#include "tests/support/test_folder.h"
 #include "tests/photo/jpeg_fixtures.h"
 #include "tests/support/event_cursor.h"
+#include "tests/support/test_folder.h"
+#include "views/calendar_painter.h"
+#include "views/frm_export_calendar.h"
 #include "views/frm_gv_photo.h"
 #include "views/frm_new_table.h"
 #include "views/frm_next_last_mo.h"
-#include "views/calendar_painter.h"
-#include "views/frm_upcoming.h"
-#include "views/frm_export_calendar.h"
 #include "views/frm_publish.h"
-#include <QLineEdit>
-#include "controls/file_dialog.h"
-#include <QMessageBox>
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QRadioButton>
+#include "views/frm_upcoming.h"
+#include "views/table_name_edit.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
 // The main window's whole-table commands: emptying, reset, the events
 // command on an empty table, the table limit, and backup and restore.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 
 #include "app/animation_panel.h"
 #include "controls/message_box.h"

@@ -1,13 +1,14 @@
 // The program as the desktop knows it: the desktop entry's file name and
 // StartupWMClass match what the program tells the window system, and every
 // window shows the application icon.
+#include <fstream>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QIcon>
 #include <QWidget>
-#include <fstream>
-#include <string>
 
 #include "app/desktop_identity.h"
 

@@ -1,16 +1,16 @@
 // The hollin executable run as a process: its command line, and the reports
 // written without a window.
-#include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "data/dm2.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -57,7 +57,9 @@ TEST(Executable, CommandLineAndReports) {
         const char* file;
         int status;
     };
-    const Case cases[] = {{"list", "list.pdf", 0}, {"detailed", "detailed.pdf", 0}, {"list", "list.txt", 0},
+    const Case cases[] = {{"list", "list.pdf", 0},
+                          {"detailed", "detailed.pdf", 0},
+                          {"list", "list.txt", 0},
                           {"detailed", "detailed.txt", 2}};
     for (const Case& c : cases) {
         const std::string output = folder / c.file;
@@ -68,7 +70,8 @@ TEST(Executable, CommandLineAndReports) {
             EXPECT_GT(fs::file_size(output), 0u) << c.file;
         }
     }
-    ProcessRun missing = RunHollin("--data-dir " + (folder / "nowhere") + " --report list --output " + (folder / "x.pdf"));
+    ProcessRun missing =
+        RunHollin("--data-dir " + (folder / "nowhere") + " --report list --output " + (folder / "x.pdf"));
     EXPECT_EQ(missing.status, 1) << missing.output;
     EXPECT_FALSE(fs::exists(folder / "nowhere"));
 }

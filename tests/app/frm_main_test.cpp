@@ -1,14 +1,15 @@
 // The main window over a started program: start-up, the record editor with
 // its colour and focus rule, the photo commands, closing and help.
+#include <filesystem>
+#include <fstream>
+
 #include <QAbstractButton>
-#include <QAction>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QTextBrowser>
-#include <filesystem>
-#include <fstream>
 
 #include "app/help_window.h"
 #include "controls/db_combo_box.h"
@@ -59,9 +60,9 @@ class MainWindow : public ProgramTest {
 protected:
     QList<QWidget*> Editors() {
         QList<QWidget*> editors;
-        for (const char* name : {"dbeFirstName", "dbeMiddleName", "dbeLastName", "dbcbEvent", "dbdeMain", "dbePhone",
-                                 "dbePhoneFax", "dbeCellPhone", "dbeEmail", "dbeAddress", "dbeWebsite", "dbeCity",
-                                 "dbeState", "dbeZip", "dbmMain"}) {
+        for (const char* name :
+             {"dbeFirstName", "dbeMiddleName", "dbeLastName", "dbcbEvent", "dbdeMain", "dbePhone", "dbePhoneFax",
+              "dbeCellPhone", "dbeEmail", "dbeAddress", "dbeWebsite", "dbeCity", "dbeState", "dbeZip", "dbmMain"}) {
             editors.push_back(Find<QWidget>(name));
         }
         return editors;
@@ -310,8 +311,8 @@ TEST_F(MainWindow, ClosingWhileEditingAsksAndNeverLosesTheInput) {
     Type("dbeFirstName", "Cy");
     SetNextAnswer(TMessageAnswer::Yes);
     EXPECT_FALSE(Main().close());
-    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Post changes before closing ?",
-                                                        "Field 'LastName' must have a value"}));
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{"Post changes before closing ?", "Field 'LastName' must have a value"}));
     EXPECT_TRUE(Main().isVisible());
     EXPECT_EQ(Dm2().Larchtbl.State(), dsInsert);
     EXPECT_EQ(Find<TDBEdit>("dbeFirstName")->text().toStdString(), "Cy");

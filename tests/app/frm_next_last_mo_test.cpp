@@ -1,11 +1,12 @@
 // The events-by-month window over the data module: month choices and their
 // titles, opening another table, and the live grid.
+#include <filesystem>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <filesystem>
 
 #include "controls/db_grid.h"
 #include "controls/message_box.h"

@@ -1,10 +1,10 @@
 // The command line and the choice of the data folder.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "app/program_folder.h"
 #include "tests/support/test_folder.h"

@@ -1,8 +1,9 @@
 // A damaged default table at start: the program shows the error, offers the
 // repair, and on Yes opens the rebuilt table with its records.
-#include <QLabel>
 #include <filesystem>
 #include <fstream>
+
+#include <QLabel>
 
 #include "controls/message_box.h"
 #include "data/dm2.h"

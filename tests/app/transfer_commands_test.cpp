@@ -2,12 +2,13 @@
 // the menu's own items, the file dialogs' filters, the import's one
 // information box with its details, the calendar export's choices, and a
 // cancelled dialog that changes nothing.
+#include <fstream>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <fstream>
 
 #include "controls/file_dialog.h"
 #include "controls/message_box.h"
@@ -58,7 +59,8 @@ TEST_F(TransferCommands, ImportShowsTheCountsAndTheSkippedEntries) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, TMessageKind::Information);
     EXPECT_EQ(shown[0].text, "Added 1 record from 3 cards; skipped 2: 1 without a year, 1 duplicate.");
-    EXPECT_EQ(shown[0].details, "line 7: date without a year (Bo Ng, Birthday)\nline 11: duplicate (Dave Smith, Birthday)\n");
+    EXPECT_EQ(shown[0].details,
+              "line 7: date without a year (Bo Ng, Birthday)\nline 11: duplicate (Dave Smith, Birthday)\n");
     EXPECT_EQ(Dm2().Larchtbl.RecordCount(), 2);
 }
 

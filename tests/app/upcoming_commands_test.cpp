@@ -1,10 +1,11 @@
 // The main window's Tools items for what is coming: their place after the
 // menu's own items, the upcoming-events window, and the reminder at login
 // whose check mark follows its autostart entry.
-#include <QAction>
-#include <QMenu>
 #include <cstdlib>
 #include <optional>
+
+#include <QAction>
+#include <QMenu>
 
 #include "data/login_reminder.h"
 #include "dataset/date_time.h"
@@ -27,8 +28,10 @@ protected:
     }
     void TearDown() override {
         ProgramTest::TearDown();
-        if (m_oldConfig) ::setenv("XDG_CONFIG_HOME", m_oldConfig->c_str(), 1);
-        else ::unsetenv("XDG_CONFIG_HOME");
+        if (m_oldConfig)
+            ::setenv("XDG_CONFIG_HOME", m_oldConfig->c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
     }
 
     larch::test_support::TestFolder config;

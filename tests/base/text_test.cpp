@@ -1,6 +1,6 @@
-#include "base/text.h"
-
 #include <gtest/gtest.h>
+
+#include "base/text.h"
 
 namespace hollin {
 namespace {
@@ -35,7 +35,7 @@ TEST(Text, CaseFoldingTouchesAsciiLettersOnly) {
     EXPECT_TRUE(SameName("", ""));
     EXPECT_FALSE(SameName("Event", "Events"));
     EXPECT_FALSE(SameName("\xC3\xA9", "\xC3\x89"));  // é and É are not folded
-    EXPECT_FALSE(SameName("[", "{"));               // 0x5B and 0x7B differ by 0x20 but are no letters
+    EXPECT_FALSE(SameName("[", "{"));                // 0x5B and 0x7B differ by 0x20 but are no letters
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // hollin --report calendar: twelve PDF pages for the year asked, the file
 // replaced only by a whole calendar, and the statuses of wrong options and
 // unreadable data.
-#include <gtest/gtest.h>
-
 #include <regex>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "cli/calendar_command.h"
 #include "tests/cli/command_fixture.h"
@@ -59,7 +59,8 @@ TEST_F(CalendarCommand, WrongOptionsAndUnreadableData) {
         {{"--report", "calendar", "--days", "3", "--output", output}, kCommandBadUsage, "--days is not an option"},
         {{"--report", "calendar", "--bogus", "--output", output}, kCommandBadUsage, "Unknown argument"},
         {{"--report", "calendar", "--table", "Missing", "--output", output}, kCommandFailed, "Missing.DAT"},
-        {{"--report", "calendar", "--data-dir", folder / "nowhere", "--output", output}, kCommandFailed,
+        {{"--report", "calendar", "--data-dir", folder / "nowhere", "--output", output},
+         kCommandFailed,
          "Data folder not found"},
         {{"--report", "calendar", "--output", folder / "no-folder/c.pdf"}, kCommandFailed, "Cannot write"},
     };

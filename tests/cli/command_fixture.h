@@ -7,8 +7,8 @@
 #include "cli/table_command.h"
 #include "data/dm2.h"
 #include "dataset/date_time.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
+#include "tests/support/test_folder.h"
 
 namespace hollin::testing {
 

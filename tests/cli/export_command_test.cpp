@@ -1,11 +1,11 @@
 // hollin --export FILE.ics: the calendar read back by python3-icalendar and
 // its recurrences expanded by dateutil's rrule for ten years, against the
 // program's occurrence rules; the single events of --ages; the statuses.
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "cli/export_command.h"
 #include "data/date_routines.h"
@@ -65,8 +65,8 @@ protected:
     }
     // The occurrences the python tools read from the file, from today for ten years.
     std::string Expanded(const std::string& file) {
-        const std::string command = std::string(kPython) + " '" HOLLIN_SOURCE_DIR "/tests/cli/ics_occurrences.py' '" + file + "' " +
-                                    IsoDate(Today()) + " " + IsoDate(Last());
+        const std::string command = std::string(kPython) + " '" HOLLIN_SOURCE_DIR "/tests/cli/ics_occurrences.py' '" +
+                                    file + "' " + IsoDate(Today()) + " " + IsoDate(Last());
         std::optional<std::string> text = Output(command);
         EXPECT_TRUE(text) << command;
         return text.value_or("");
@@ -99,9 +99,10 @@ TEST_F(ExportCommand, RecurrencesExpandToTheProgramsOccurrences) {
     int key = 0;
     auto expect = [&](const Event& e) {
         ++key;
-        const std::string summary = std::string(e.summary).find("\\,") != std::string::npos ? "Gus Grad, Jr: Graduation"
-                                                                                              : e.summary;
-        for (auto day = NextOccurrence(e.date, Today()); day && *day <= Last(); day = NextOccurrence(e.date, *day + 1)) {
+        const std::string summary =
+            std::string(e.summary).find("\\,") != std::string::npos ? "Gus Grad, Jr: Graduation" : e.summary;
+        for (auto day = NextOccurrence(e.date, Today()); day && *day <= Last();
+             day = NextOccurrence(e.date, *day + 1)) {
             lines.push_back(IsoDate(*day) + "|Hollin.DAT-" + std::to_string(key) + "@hollin|" + summary + "|-P3D");
         }
     };

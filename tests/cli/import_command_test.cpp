@@ -1,12 +1,13 @@
 // hollin --import: the summary line, the table afterwards, a PNG photo
 // stored as JPEG, and the exit statuses of wrong options and files.
+#include <fstream>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QImage>
 #include <QProcess>
-#include <fstream>
-#include <sstream>
 
 #include "cli/import_command.h"
 #include "data/photo_conversion.h"

@@ -4,6 +4,8 @@
 // call to a file and ends after the first.
 //   notification_server CAPABILITIES(comma-separated, may be empty) FILE
 // It prints "ready" once the name is its own.
+#include <cstdio>
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QFile>
@@ -11,7 +13,6 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QVariantMap>
-#include <cstdio>
 
 class TNotificationServer : public QObject {
     Q_OBJECT
@@ -30,8 +31,14 @@ public slots:
         QFile out(m_file);
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             QTextStream text(&out);
-            text << appName << '\n' << replacesId << '\n' << appIcon << '\n' << actions.size() << '\n'
-                 << hints.size() << '\n' << expireTimeout << '\n' << summary << '\n' << body;
+            text << appName << '\n'
+                 << replacesId << '\n'
+                 << appIcon << '\n'
+                 << actions.size() << '\n'
+                 << hints.size() << '\n'
+                 << expireTimeout << '\n'
+                 << summary << '\n'
+                 << body;
         }
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         return 1;

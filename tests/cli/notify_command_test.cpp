@@ -1,14 +1,15 @@
 // The reminder notification against a private session bus: a service with
 // and without body markup, no service, nothing to report, and the program
 // run as a process without a display.
-#include <gtest/gtest.h>
-
 #include <sys/wait.h>
+
+#include <sstream>
+
+#include <gtest/gtest.h>
 
 #include <QDBusConnection>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <sstream>
 
 #include "cli/notify_command.h"
 #include "data/dm2.h"
@@ -16,8 +17,8 @@
 #include "data/upcoming_rules.h"
 #include "dataset/date_time.h"
 #include "tests/cli/private_bus.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
+#include "tests/support/test_folder.h"
 
 namespace hollin {
 namespace {

@@ -8,9 +8,8 @@ namespace hollin::testing {
 
 TPrivateBus::TPrivateBus(const QString& folder) {
     const QString address = "unix:path=" + folder + "/bus";
-    m_daemon.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"), "--address=" + address,
-                    QStringLiteral("--print-address=1")});
+    m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                   "--address=" + address, QStringLiteral("--print-address=1")});
     if (!m_daemon.waitForStarted(5000) || !m_daemon.waitForReadyRead(5000)) return;
     m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
 }

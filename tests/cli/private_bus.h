@@ -2,10 +2,11 @@
 // temporary folder) and the test notification service on it.
 #pragma once
 
+#include <memory>
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <memory>
 
 namespace hollin::testing {
 

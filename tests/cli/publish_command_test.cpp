@@ -2,14 +2,15 @@
 // server of the test's own (Debian's radicale on 127.0.0.1), the collection
 // read back by clients that are not Hollin's (python3-caldav, plain REPORT
 // requests with python3-vobject) and compared with the table.
-#include <gtest/gtest.h>
-
-#include <QDirIterator>
-#include <QFileInfo>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFileInfo>
 
 #include "cli/publish_command.h"
 #include "cli/publisher.h"
@@ -44,8 +45,8 @@ std::map<QString, QString> Snapshot(const QString& folder) {
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo info(it.next());
-        files[info.filePath()] = QString::number(info.size()) + " " +
-                                 QString::number(info.lastModified().toMSecsSinceEpoch());
+        files[info.filePath()] =
+            QString::number(info.size()) + " " + QString::number(info.lastModified().toMSecsSinceEpoch());
     }
     return files;
 }
@@ -182,10 +183,10 @@ TEST_F(PublishTest, ChangedAddedAndDeletedRecordsGiveOneWriteEachAndOthersEvents
 TEST_F(PublishTest, AgesAndReminderArePublishedAsSingleEvents) {
     const std::string url = server->Url("ages/").toStdString();
     std::string out, err;
-    ASSERT_EQ(Run({"--publish", url, "--user", kDavUser, "--password-file", passwordFile, "--ages", "2", "--remind",
-                   "3"},
-                  out, err),
-              kCommandOk)
+    ASSERT_EQ(
+        Run({"--publish", url, "--user", kDavUser, "--password-file", passwordFile, "--ages", "2", "--remind", "3"},
+            out, err),
+        kCommandOk)
         << err;
     EXPECT_EQ(out, Summary(url, 8, 0, 0, 0));  // four records, two years each
     const std::vector<std::string> events = testing::ReadCollection("events", url);

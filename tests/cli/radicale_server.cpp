@@ -1,15 +1,16 @@
 // Writing Radicale's configuration and running it.
 #include "tests/cli/radicale_server.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
-#include <cstdio>
-#include <cstdlib>
-#include <sstream>
 
 namespace hollin::testing {
 
@@ -38,16 +39,16 @@ QString DavToolsMissing() {
         return QStringLiteral("radicale is not installed (Debian package radicale; make test installs it)");
     }
     if (std::system((std::string(kPython) + " -c 'import caldav, icalendar, vobject' 2>/dev/null").c_str()) != 0) {
-        return QStringLiteral("/usr/bin/python3 lacks python3-caldav, python3-icalendar or python3-vobject "
-                              "(make test installs them)");
+        return QStringLiteral(
+            "/usr/bin/python3 lacks python3-caldav, python3-icalendar or python3-vobject "
+            "(make test installs them)");
     }
     return {};
 }
 
 std::vector<std::string> ReadCollection(const std::string& action, const std::string& url, const std::string& extra) {
     const std::string command = std::string(kPython) + " " HOLLIN_SOURCE_DIR "/tests/cli/dav_collection.py " + action +
-                                " " + Quoted(url) + " " + kDavUser + " " + Quoted(kDavPassword) + " " + extra +
-                                " 2>&1";
+                                " " + Quoted(url) + " " + kDavUser + " " + Quoted(kDavPassword) + " " + extra + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return {"cannot run " + command};
     char buffer[4096];

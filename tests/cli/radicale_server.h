@@ -3,10 +3,11 @@
 // from a htpasswd file. Stop() and Start() again keep the storage.
 #pragma once
 
-#include <QProcess>
-#include <QString>
 #include <string>
 #include <vector>
+
+#include <QProcess>
+#include <QString>
 
 namespace hollin::testing {
 

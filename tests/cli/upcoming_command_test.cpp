@@ -1,9 +1,9 @@
 // hollin --upcoming on a small table: the lines for each choice of days,
 // and the exit statuses of wrong options and unreadable data.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "cli/upcoming_command.h"
 #include "tests/cli/command_fixture.h"

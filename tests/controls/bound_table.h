@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "dataset/data_source.h"
 #include "cursor/larch_table.h"
+#include "dataset/data_source.h"
 #include "tests/support/test_folder.h"
 
 namespace hollin::ui::testing {

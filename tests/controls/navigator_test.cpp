@@ -5,8 +5,8 @@
 #include <QToolButton>
 
 #include "controls/db_navigator.h"
-#include "controls/navigator_glyphs.h"
 #include "controls/message_box.h"
+#include "controls/navigator_glyphs.h"
 #include "tests/controls/bound_table.h"
 
 namespace hollin::ui {
@@ -44,10 +44,10 @@ void ExpectEnabled(TDBNavigator& navigator, const std::vector<EnableCase>& cases
 
 TEST(DBNavigatorTest, ButtonsInOrderWithNamesAndHints) {
     TDBNavigator navigator;
-    const char* names[] = {"nbFirst", "nbPrior", "nbNext", "nbLast", "nbInsert",
-                           "nbDelete", "nbEdit", "nbPost", "nbCancel", "nbRefresh"};
-    const char* hints[] = {"First record", "Prior record", "Next record", "Last record", "Insert record",
-                           "Delete record", "Edit record", "Post edit", "Cancel edit", "Refresh data"};
+    const char* names[] = {"nbFirst",  "nbPrior", "nbNext", "nbLast",   "nbInsert",
+                           "nbDelete", "nbEdit",  "nbPost", "nbCancel", "nbRefresh"};
+    const char* hints[] = {"First record",  "Prior record", "Next record", "Last record", "Insert record",
+                           "Delete record", "Edit record",  "Post edit",   "Cancel edit", "Refresh data"};
     navigator.resize(240, 22);
     navigator.show();
     int left = -1;
@@ -82,15 +82,15 @@ TEST(DBNavigatorTest, EnableRules) {
     TBoundTable three({"Ann", "Bob", "Cid"});
     TDBNavigator navigator;
     ExpectEnabled(navigator, {
-        {"empty", empty, [](TDataSet&) {}, "0000101001"},
-        {"first", three, [](TDataSet& d) { d.First(); }, "0011111001"},
-        {"middle", three, [](TDataSet& d) { d.Next(); }, "1111111001"},
-        {"last", three, [](TDataSet& d) { d.Last(); }, "1100111001"},
-        {"editing", three, [](TDataSet& d) { d.Edit(); }, "1100010110"},
-        // Cancelling the unchanged edit re-reads the records: neither end.
-        {"inserting", three, [](TDataSet& d) { d.Insert(); }, "1111000110"},
-        {"closed", three, [](TDataSet& d) { d.Close(); }, "0000000000"},
-    });
+                                 {"empty", empty, [](TDataSet&) {}, "0000101001"},
+                                 {"first", three, [](TDataSet& d) { d.First(); }, "0011111001"},
+                                 {"middle", three, [](TDataSet& d) { d.Next(); }, "1111111001"},
+                                 {"last", three, [](TDataSet& d) { d.Last(); }, "1100111001"},
+                                 {"editing", three, [](TDataSet& d) { d.Edit(); }, "1100010110"},
+                                 // Cancelling the unchanged edit re-reads the records: neither end.
+                                 {"inserting", three, [](TDataSet& d) { d.Insert(); }, "1111000110"},
+                                 {"closed", three, [](TDataSet& d) { d.Close(); }, "0000000000"},
+                             });
 }
 
 // The ends are where the record stands, also when no move hit them: after a
@@ -104,34 +104,34 @@ TEST(DBNavigatorTest, EndsAreKnownAfterPostSearchAndFilter) {
         return [name](TDataSet& d) { d.Locate("FirstName", {TFieldValue(std::string(name))}); };
     };
     ExpectEnabled(navigator, {
-        {"empty table", empty, [](TDataSet&) {}, "0000101001"},
-        {"only record, posted", none,
-         [](TDataSet& d) {
-             d.Insert();
-             d.FieldByName("FirstName").SetAsString("Dan");
-             d.FieldByName("LastName").SetAsString("Smith");
-             d.FieldByName("Event").SetAsString("Birthday");
-             d.FieldByName("EventDate").SetAsDate(730000);
-             d.Post();
-         },
-         "0000111001"},
-        {"search lands on the first", three, locate("Ann"), "0011111001"},
-        {"search lands in the middle", three, locate("Bob"), "1111111001"},
-        {"search lands on the last", three, locate("Cid"), "1100111001"},
-        {"edited and posted on the last", three,
-         [](TDataSet& d) {
-             d.Edit();
-             d.FieldByName("LastName").SetAsString("Jones");
-             d.Post();
-         },
-         "1100111001"},
-        {"filter leaves one", three,
-         [](TDataSet& d) {
-             d.SetFilter("FirstName = 'Bob'");
-             d.SetFiltered(true);
-         },
-         "0000111001"},
-    });
+                                 {"empty table", empty, [](TDataSet&) {}, "0000101001"},
+                                 {"only record, posted", none,
+                                  [](TDataSet& d) {
+                                      d.Insert();
+                                      d.FieldByName("FirstName").SetAsString("Dan");
+                                      d.FieldByName("LastName").SetAsString("Smith");
+                                      d.FieldByName("Event").SetAsString("Birthday");
+                                      d.FieldByName("EventDate").SetAsDate(730000);
+                                      d.Post();
+                                  },
+                                  "0000111001"},
+                                 {"search lands on the first", three, locate("Ann"), "0011111001"},
+                                 {"search lands in the middle", three, locate("Bob"), "1111111001"},
+                                 {"search lands on the last", three, locate("Cid"), "1100111001"},
+                                 {"edited and posted on the last", three,
+                                  [](TDataSet& d) {
+                                      d.Edit();
+                                      d.FieldByName("LastName").SetAsString("Jones");
+                                      d.Post();
+                                  },
+                                  "1100111001"},
+                                 {"filter leaves one", three,
+                                  [](TDataSet& d) {
+                                      d.SetFilter("FirstName = 'Bob'");
+                                      d.SetFiltered(true);
+                                  },
+                                  "0000111001"},
+                             });
 }
 
 TEST(DBNavigatorTest, DeleteAsksAndCancelKeepsTheRecord) {

@@ -6,8 +6,8 @@
 #include "data/calendar_layout.h"
 #include "data/dm2.h"
 #include "dataset/date_time.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
+#include "tests/support/test_folder.h"
 
 namespace hollin {
 namespace {
@@ -67,8 +67,11 @@ TEST(CalendarLayout, CellsHoldWhatFitsTheRestGoesUnderTheGrid) {
     const int32_t day = EncodeDate(2026, 12, 14);
     const std::vector<TUpcomingEvent> year = {
         Event("Ann", "Birthday", EncodeDate(2026, 11, 30), 40, true),  // another month
-        Event("Dave", "Birthday", day, 90, true), Event("Eve", "Birthday", day, 31), Event("Fay", "Birthday", day, 32),
-        Event("Gus", "Birthday", day, 33),        Event("Hal", "Birthday", EncodeDate(2026, 12, 15), 34),
+        Event("Dave", "Birthday", day, 90, true),
+        Event("Eve", "Birthday", day, 31),
+        Event("Fay", "Birthday", day, 32),
+        Event("Gus", "Birthday", day, 33),
+        Event("Hal", "Birthday", EncodeDate(2026, 12, 15), 34),
     };
     const TCalendarMonth page = CalendarMonth(year, 2026, 12, 3);
     const TCalendarCell& full = page.cells[2 + 13];

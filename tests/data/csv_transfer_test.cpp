@@ -6,8 +6,8 @@
 #include "data/csv_import.h"
 #include "data/transfer_files.h"
 #include "dataset/date_time.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
+#include "tests/support/test_folder.h"
 
 namespace hollin {
 namespace {
@@ -36,8 +36,8 @@ TEST(CsvImport, ColumnsDatesAndRowsThatCannotBeRecords) {
                   records[0].notes,
               "Ann Lee 03/10/1984 two\nlines, and a comma");
     EXPECT_EQ(records[1].event + " " + FormatDate(records[1].eventDate), "Passing 01/05/2020");
-    EXPECT_EQ(Skips(report), (std::vector<std::string>{"6 without a date", "7 without a name", "8 broken", "9 broken",
-                                                        "10 broken"}));
+    EXPECT_EQ(Skips(report),
+              (std::vector<std::string>{"6 without a date", "7 without a name", "8 broken", "9 broken", "10 broken"}));
     EXPECT_NE(report.Details().find("line 1: unknown column \"Shoe size\" left out"), std::string::npos);
     EXPECT_EQ(report.sources, 7);
 }

@@ -1,19 +1,19 @@
 // The data module over a temporary program folder: creating and opening the
 // default table, the table list, the status texts, required fields and the
 // photo commands.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "data/dm2.h"
 #include "data/event_schema.h"
 #include "dataset/date_time.h"
 #include "dataset/stream.h"
 #include "engine/files/engine_error.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/test_text.h"
 
 namespace hollin {
@@ -21,12 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using larch::test_support::AddEvent;
-using larch::test_support::EventCursor;
-using larch::test_support::TestFolder;
-using larch::test_support::ReadFile;
 using larch::test_support::ErrorText;
-
-
+using larch::test_support::EventCursor;
+using larch::test_support::ReadFile;
+using larch::test_support::TestFolder;
 
 class DataModule : public ::testing::Test {
 protected:
@@ -192,7 +190,8 @@ TEST_F(DataModule, PhotoLoadedFromAFileIsStoredByteForByte) {
 }
 
 TEST_F(DataModule, ClearPhotoErrorsAreReplacedByTheirKind) {
-    EXPECT_EQ(ClearPhotoErrorText(larch::ELarchEngineError(10029, {.file = "x"})), "There was an unexpected blob error");
+    EXPECT_EQ(ClearPhotoErrorText(larch::ELarchEngineError(10029, {.file = "x"})),
+              "There was an unexpected blob error");
     EXPECT_EQ(ClearPhotoErrorText(larch::ELarchEngineError(8961, {.file = "x"})),
               "Unknown or unexpected database engine error # 8961");
     EXPECT_EQ(ClearPhotoErrorText(std::runtime_error("x")), "Unknown or unexpected error has occurred");

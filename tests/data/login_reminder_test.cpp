@@ -1,12 +1,12 @@
 // The reminder's autostart entry: where it goes, its Exec line for a folder
 // with reserved characters, desktop-file-validate's verdict, and removal.
-#include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "data/login_reminder.h"
 #include "tests/support/test_folder.h"
@@ -25,8 +25,10 @@ public:
         ::setenv(name, value.c_str(), 1);
     }
     ~TEnvironmentScope() {
-        if (m_old) ::setenv(m_name, m_old->c_str(), 1);
-        else ::unsetenv(m_name);
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
     }
 
 private:
@@ -75,8 +77,9 @@ TEST(LoginReminder, WrittenValidAndRemoved) {
     EXPECT_EQ(output, "");
 
     WriteReminderEntry("/usr/bin/hollin", "/home/ann/Hollin/", "Hollin.DAT");  // replaced whole
-    EXPECT_NE(ReadBytes(ReminderEntryPath()).find("Exec=/usr/bin/hollin --data-dir /home/ann/Hollin/ --table "
-                                                  "Hollin.DAT --notify\n"),
+    EXPECT_NE(ReadBytes(ReminderEntryPath())
+                  .find("Exec=/usr/bin/hollin --data-dir /home/ann/Hollin/ --table "
+                        "Hollin.DAT --notify\n"),
               std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(ReminderEntryPath() + ".new"));
     RemoveReminderEntry();

@@ -5,8 +5,8 @@
 #include "data/dm2.h"
 #include "data/event_schema.h"
 #include "dataset/date_time.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
+#include "tests/support/test_folder.h"
 
 namespace hollin {
 namespace {
@@ -44,7 +44,8 @@ TEST_F(MonthQuery, MonthsWrapAroundTheYear) {
     Tdm2 dm2(folder.path());
     dm2.dm2Create();
     EXPECT_EQ(Tdm2::MonthQueryText("Hollin.dat"),
-              "SELECT FirstName, LastName, Event, EventDate FROM \"Hollin.dat\" WHERE EXTRACT(MONTH FROM EventDate)=(:Today)");
+              "SELECT FirstName, LastName, Event, EventDate FROM \"Hollin.dat\" WHERE EXTRACT(MONTH FROM "
+              "EventDate)=(:Today)");
 
     struct Case {
         int month, offset;
@@ -57,8 +58,9 @@ TEST_F(MonthQuery, MonthsWrapAroundTheYear) {
     for (const Case& c : cases) {
         Today(2026, c.month, 10);
         dm2.RunSql(c.offset);
-        EXPECT_EQ(dm2.Larchq.ParamByName("Today").AsInteger(), c.month + c.offset == 13 ? 1
-                                                                : c.month + c.offset == 0 ? 12 : c.month + c.offset);
+        EXPECT_EQ(dm2.Larchq.ParamByName("Today").AsInteger(), c.month + c.offset == 13  ? 1
+                                                               : c.month + c.offset == 0 ? 12
+                                                                                         : c.month + c.offset);
         // Rows in the order the records were added.
         EXPECT_EQ(FirstNames(dm2.Larchq), c.names) << c.month << " " << c.offset;
     }

@@ -1,9 +1,9 @@
 // The resources a publish writes and the plan that compares them with a
 // collection's listing: names, carried hashes, what is added, changed,
 // removed, and what is never touched.
-#include <gtest/gtest.h>
-
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "data/date_routines.h"
 #include "data/publish_plan.h"
@@ -104,11 +104,11 @@ TEST(PublishResources, OwnNamesAreThisTablesOnly) {
     const Case cases[] = {
         {TCollectionKind::Calendar, "Hollin.DAT-12@hollin.ics", true},
         {TCollectionKind::Calendar, "Hollin.DAT-12-2030@hollin.ics", true},
-        {TCollectionKind::Calendar, "Other.DAT-12@hollin.ics", false},     // another table's
-        {TCollectionKind::Calendar, "Hollin.DAT-12@hollin.vcf", false},    // wrong kind
-        {TCollectionKind::Calendar, "3f2a-44.ics", false},                 // a phone's event
-        {TCollectionKind::Calendar, "Hollin.DAT-@hollin.ics", false},      // nothing between
-        {TCollectionKind::Calendar, "hollin.dat-12@hollin.ics", false},    // names are exact
+        {TCollectionKind::Calendar, "Other.DAT-12@hollin.ics", false},   // another table's
+        {TCollectionKind::Calendar, "Hollin.DAT-12@hollin.vcf", false},  // wrong kind
+        {TCollectionKind::Calendar, "3f2a-44.ics", false},               // a phone's event
+        {TCollectionKind::Calendar, "Hollin.DAT-@hollin.ics", false},    // nothing between
+        {TCollectionKind::Calendar, "hollin.dat-12@hollin.ics", false},  // names are exact
         {TCollectionKind::AddressBook, "Hollin.DAT-0a1b@hollin.vcf", true},
         {TCollectionKind::AddressBook, "0a1b.vcf", false},
     };
@@ -142,8 +142,8 @@ std::string Steps(const TPublishPlan& plan) {
 }
 
 TEST(PublishPlan, ComparesTheListingByNameAndHash) {
-    std::vector<TPublishResource> resources = {{"T-1@hollin.ics", "a", "h1"}, {"T-2@hollin.ics", "b", "h2"},
-                                               {"T-3@hollin.ics", "c", "h3"}};
+    std::vector<TPublishResource> resources = {
+        {"T-1@hollin.ics", "a", "h1"}, {"T-2@hollin.ics", "b", "h2"}, {"T-3@hollin.ics", "c", "h3"}};
     const auto isOwn = [](std::string_view name) { return IsOwnResourceName(TCollectionKind::Calendar, "T", name); };
     struct Case {
         const char* what;
@@ -183,7 +183,8 @@ TEST(PublishPlan, Summary) {
     counts.changed = 1;
     counts.removed = 2;
     counts.unchanged = 204;
-    EXPECT_EQ(PublishSummary("http://h/c/", counts), "Published to http://h/c/: 3 added, 1 changed, 2 removed, 204 unchanged");
+    EXPECT_EQ(PublishSummary("http://h/c/", counts),
+              "Published to http://h/c/: 3 added, 1 changed, 2 removed, 204 unchanged");
 }
 
 }  // namespace

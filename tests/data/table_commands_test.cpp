@@ -1,13 +1,13 @@
 // The data module's whole-table commands: the table count, emptying, reset,
 // wildcard sets, and backup and restore (also while another process writes).
-#include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "data/dm2.h"
 #include "data/event_schema.h"
@@ -16,8 +16,8 @@
 #include "engine/files/file_faults.h"
 #include "engine/files/table_journal.h"
 #include "engine/tables/table_verify.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/test_text.h"
 
 namespace hollin {
@@ -26,9 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using larch::test_support::AddEvent;
 using larch::test_support::EventCursor;
-using larch::test_support::TestFolder;
 using larch::test_support::ReadFile;
-
+using larch::test_support::TestFolder;
 
 void MakeTable(const std::string& folder, const std::string& name) {
     larch::TLarchTable table;
@@ -50,9 +49,9 @@ TEST(Wildcards, MatchIgnoringCase) {
         bool match;
     };
     const Case cases[] = {
-        {"*.DAT", "Hollin.DAT", true}, {"*.DAT", "work.dat", true},  {"*.DAT", "Hollin.DATA", false},
-        {"*.DAT", "DAT", false},       {"*", "List.txt", true},      {"*.*", "noext", false},
-        {"H?llin.*", "Hollin.BLB", true}, {"*a*b", "xaxxb", true},   {"*a*b", "xaxxbc", false},
+        {"*.DAT", "Hollin.DAT", true},    {"*.DAT", "work.dat", true}, {"*.DAT", "Hollin.DATA", false},
+        {"*.DAT", "DAT", false},          {"*", "List.txt", true},     {"*.*", "noext", false},
+        {"H?llin.*", "Hollin.BLB", true}, {"*a*b", "xaxxb", true},     {"*a*b", "xaxxbc", false},
     };
     for (const Case& c : cases) EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }

@@ -5,8 +5,8 @@
 #include "data/dm2.h"
 #include "data/upcoming_list.h"
 #include "dataset/date_time.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
+#include "tests/support/test_folder.h"
 
 namespace hollin {
 namespace {
@@ -30,15 +30,15 @@ protected:
         }
         table = EventCursor(folder.path());
         table->Open();
-        AddEvent(*table, "ann", "Zed", "Birthday", EncodeDate(1990, 12, 30));     // today
-        AddEvent(*table, "Bob", "adams", "Birthday", EncodeDate(1980, 1, 2));     // 01/02
-        AddEvent(*table, "Cy", "Adams", "Anniversary", EncodeDate(2002, 1, 2));   // 01/02, silver
-        AddEvent(*table, "al", "Adams", "Birthday", EncodeDate(2000, 1, 2));      // 01/02
-        AddEvent(*table, "Al", "Adams", "Passing", EncodeDate(2017, 1, 2));       // 01/02, same names
-        AddEvent(*table, "Out", "Late", "Birthday", EncodeDate(1990, 1, 7));      // one day too late
-        AddEvent(*table, "Due", "Soon", "Birthday", EncodeDate(2027, 1, 5));      // still to come
-        AddEvent(*table, "Past", "Day", "Birthday", EncodeDate(1990, 12, 29));    // next year
-        table->Insert();  // a record without a date
+        AddEvent(*table, "ann", "Zed", "Birthday", EncodeDate(1990, 12, 30));    // today
+        AddEvent(*table, "Bob", "adams", "Birthday", EncodeDate(1980, 1, 2));    // 01/02
+        AddEvent(*table, "Cy", "Adams", "Anniversary", EncodeDate(2002, 1, 2));  // 01/02, silver
+        AddEvent(*table, "al", "Adams", "Birthday", EncodeDate(2000, 1, 2));     // 01/02
+        AddEvent(*table, "Al", "Adams", "Passing", EncodeDate(2017, 1, 2));      // 01/02, same names
+        AddEvent(*table, "Out", "Late", "Birthday", EncodeDate(1990, 1, 7));     // one day too late
+        AddEvent(*table, "Due", "Soon", "Birthday", EncodeDate(2027, 1, 5));     // still to come
+        AddEvent(*table, "Past", "Day", "Birthday", EncodeDate(1990, 12, 29));   // next year
+        table->Insert();                                                         // a record without a date
         table->FieldByName("FirstName").SetAsString("NoDate");
         table->FieldByName("LastName").SetAsString("X");
         table->FieldByName("Event").SetAsString("Birthday");

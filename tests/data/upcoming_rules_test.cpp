@@ -23,9 +23,10 @@ struct OccurrenceCase {
 
 TEST(UpcomingRules, NextOccurrenceYearsSentenceAndRound) {
     const OccurrenceCase cases[] = {
-        {"later this month", D(1983, 3, 10), D(2026, 3, 1), D(2026, 3, 10), "Birthday", "Ann", 43, "Ann turns 43", false},
-        {"29 Feb in a common year falls on 1 March", D(2000, 2, 29), D(2025, 2, 20), D(2025, 3, 1), "Birthday", "Lee", 25,
-         "Lee turns 25", false},
+        {"later this month", D(1983, 3, 10), D(2026, 3, 1), D(2026, 3, 10), "Birthday", "Ann", 43, "Ann turns 43",
+         false},
+        {"29 Feb in a common year falls on 1 March", D(2000, 2, 29), D(2025, 2, 20), D(2025, 3, 1), "Birthday", "Lee",
+         25, "Lee turns 25", false},
         {"29 Feb in a leap year", D(2000, 2, 29), D(2028, 2, 20), D(2028, 2, 29), "Birthday", "Lee", 28, "Lee turns 28",
          false},
         {"29 Feb on 1 March of a common year is today", D(2000, 2, 29), D(2025, 3, 1), D(2025, 3, 1), "Birthday", "Lee",
@@ -90,8 +91,8 @@ TEST(UpcomingRules, NoOccurrenceBeyondTheLastDay) {
 
 TEST(UpcomingRules, OrdinalSuffixes) {
     const std::pair<int, const char*> cases[] = {
-        {1, "1st"},   {2, "2nd"},   {3, "3rd"},   {4, "4th"},     {10, "10th"},   {11, "11th"},
-        {12, "12th"}, {13, "13th"}, {21, "21st"}, {22, "22nd"},   {23, "23rd"},   {101, "101st"},
+        {1, "1st"},     {2, "2nd"},     {3, "3rd"},     {4, "4th"},     {10, "10th"}, {11, "11th"},
+        {12, "12th"},   {13, "13th"},   {21, "21st"},   {22, "22nd"},   {23, "23rd"}, {101, "101st"},
         {111, "111th"}, {112, "112th"}, {113, "113th"}, {122, "122nd"},
     };
     for (const auto& [n, text] : cases) EXPECT_EQ(Ordinal(n), text) << n;
@@ -102,7 +103,10 @@ TEST(UpcomingRules, DaysToGoAndWeekdays) {
     EXPECT_EQ(DaysToGoText(1), "tomorrow");
     EXPECT_EQ(DaysToGoText(12), "in 12 days");
     const std::pair<int32_t, const char*> days[] = {
-        {D(2025, 12, 14), "Sun"}, {D(2025, 12, 15), "Mon"}, {D(2026, 7, 4), "Sat"}, {D(1, 1, 1), "Mon"},
+        {D(2025, 12, 14), "Sun"},
+        {D(2025, 12, 15), "Mon"},
+        {D(2026, 7, 4), "Sat"},
+        {D(1, 1, 1), "Mon"},
     };
     for (const auto& [day, name] : days) EXPECT_EQ(WeekdayAbbreviation(day), name) << FormatDate(day);
 }

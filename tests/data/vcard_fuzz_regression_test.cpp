@@ -1,8 +1,8 @@
 // The vCard fuzz target's kept inputs and the corpus, replayed through the
 // target's own code: each must run to its end.
-#include <gtest/gtest.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "data/vcard_import.h"
 #include "fuzz/vcard_fuzz_case.h"

@@ -1,18 +1,18 @@
 // The vCard import: a corpus in the shapes of the common exporters, each
 // with the records it must give; broken cards; the duplicate rule; a batch
 // that fails midway leaves the table as it was.
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "data/vcard_import.h"
 #include "data/vcard_reader.h"
 #include "data/vcard_text.h"
 #include "dataset/date_time.h"
 #include "engine/files/file_faults.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
+#include "tests/support/test_folder.h"
 
 namespace hollin {
 namespace {
@@ -106,9 +106,9 @@ TEST(VCardImport, BrokenCardsAreSkippedWithTheirLines) {
     TImportReport report;
     const auto records = RecordsOfVCards(ReadWholeFile(kCorpus + "broken.vcf"), nullptr, report);
     EXPECT_EQ(Lines(records), (std::vector<std::string>{"Ok||One|Birthday|01/01/1980|||||||||",
-                                                         "UrlPhoto||Five|Birthday|01/01/1985|||||||||"}));
-    EXPECT_EQ(Skips(report), (std::vector<std::string>{"6 broken", "7 broken", "17 broken", "34 broken",
-                                                        "11 broken", "23 without a name"}));
+                                                        "UrlPhoto||Five|Birthday|01/01/1985|||||||||"}));
+    EXPECT_EQ(Skips(report), (std::vector<std::string>{"6 broken", "7 broken", "17 broken", "34 broken", "11 broken",
+                                                       "23 without a name"}));
     EXPECT_EQ(report.sources, 7);  // the cards, broken ones included; not the text between them
     const std::string details = report.Details();
     EXPECT_NE(details.find("line 6: text outside a card"), std::string::npos) << details;
@@ -134,7 +134,8 @@ private:
 
 TEST(VCardImport, OtherPicturesGoThroughTheConverter) {
     const std::string png = EncodeBase64({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
-    const std::string card = "BEGIN:VCARD\nN:Lee;Ann\nBDAY:19900101\nPHOTO:data:image/png;base64," + png + "\nEND:VCARD\n";
+    const std::string card =
+        "BEGIN:VCARD\nN:Lee;Ann\nBDAY:19900101\nPHOTO:data:image/png;base64," + png + "\nEND:VCARD\n";
     FakeConverter works(true), fails(false);
     TImportReport report;
     const auto converted = RecordsOfVCards(card, &works, report);
@@ -171,8 +172,8 @@ TEST(VCardImport, DateForms) {
         TImportReport report;
         const std::string card = std::string("BEGIN:VCARD\nN:Lee;Ann\n") + c.property + "\nEND:VCARD\n";
         const auto records = RecordsOfVCards(card, nullptr, report);
-        const std::string got = records.empty() ? (report.skipped.empty() ? "" : report.skipped[0].kind)
-                                                : FormatDate(records[0].eventDate);
+        const std::string got =
+            records.empty() ? (report.skipped.empty() ? "" : report.skipped[0].kind) : FormatDate(records[0].eventDate);
         EXPECT_EQ(got, c.expected);
     }
 }
@@ -216,9 +217,9 @@ protected:
     std::vector<std::string> TableLines() {
         std::vector<std::string> lines;
         for (table->First(); !table->Eof(); table->Next()) {
-            lines.push_back(table->FieldByName("FirstName").AsString() + " " + table->FieldByName("MiddleName").AsString() +
-                            " " + table->FieldByName("Event").AsString() + " " +
-                            table->FieldByName("EventDate").AsString());
+            lines.push_back(table->FieldByName("FirstName").AsString() + " " +
+                            table->FieldByName("MiddleName").AsString() + " " + table->FieldByName("Event").AsString() +
+                            " " + table->FieldByName("EventDate").AsString());
         }
         return lines;
     }

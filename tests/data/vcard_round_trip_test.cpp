@@ -1,14 +1,14 @@
 // A table exported as vCard and imported into an empty table gives the same
 // records; a second export gives the same cards.
-#include <gtest/gtest.h>
-
 #include <algorithm>
+
+#include <gtest/gtest.h>
 
 #include "data/vcard_import.h"
 #include "data/vcard_writer.h"
 #include "dataset/date_time.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
+#include "tests/support/test_folder.h"
 
 namespace hollin {
 namespace {
@@ -64,7 +64,8 @@ TEST_F(VCardRoundTrip, ExportThenImportGivesTheSameRecords) {
     ann.firstName = "Ann";
     ann.middleName = "Marie";
     ann.lastName = "Lee";
-    ann.notes = "Tea, not coffee; \\ backslash\nsecond line and a long one that makes the NOTE line fold twice at least";
+    ann.notes =
+        "Tea, not coffee; \\ backslash\nsecond line and a long one that makes the NOTE line fold twice at least";
     ann.phone = "555 0102";
     ann.phoneFax = "555 0103";
     ann.cellPhone = "+1 555 0101";
@@ -77,9 +78,12 @@ TEST_F(VCardRoundTrip, ExportThenImportGivesTheSameRecords) {
     ann.photo = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10};
     for (int i = 0; i < 300; ++i) ann.photo.push_back(static_cast<uint8_t>(i * 7));
     std::vector<TTransferRecord> people;
-    for (auto [event, date] : {std::pair{"Birthday", EncodeDate(1984, 3, 10)}, {"Anniversary", EncodeDate(2001, 12, 11)},
-                               {"Anniversary", EncodeDate(2015, 6, 1)}, {"Birthday", EncodeDate(1984, 3, 11)},
-                               {"Graduation", EncodeDate(2006, 6, 30)}, {"Passing", EncodeDate(2090, 2, 28)}}) {
+    for (auto [event, date] : {std::pair{"Birthday", EncodeDate(1984, 3, 10)},
+                               {"Anniversary", EncodeDate(2001, 12, 11)},
+                               {"Anniversary", EncodeDate(2015, 6, 1)},
+                               {"Birthday", EncodeDate(1984, 3, 11)},
+                               {"Graduation", EncodeDate(2006, 6, 30)},
+                               {"Passing", EncodeDate(2090, 2, 28)}}) {
         TTransferRecord r = ann;
         r.event = event;
         r.eventDate = date;

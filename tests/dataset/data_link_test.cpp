@@ -1,12 +1,11 @@
 // Data sources and data links: notifications, AutoEdit, counts of the data
 // source's events, circular links.
-#include "dataset/data_link.h"
-
 #include <functional>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "dataset/data_link.h"
 #include "dataset/data_source.h"
 #include "dataset/dataset_errors.h"
 #include "dataset/field_data_link.h"
@@ -25,9 +24,7 @@ public:
 protected:
     void ActiveChanged() override { log.push_back(Active() ? "Active" : "Inactive"); }
     void DataSetChanged() override { log.push_back("DataSetChanged"); }
-    void DataSetScrolled(int distance) override {
-        log.push_back("Scrolled " + std::to_string(distance));
-    }
+    void DataSetScrolled(int distance) override { log.push_back("Scrolled " + std::to_string(distance)); }
     void RecordChanged(TField* field) override {
         log.push_back("RecordChanged " + (field ? field->FieldName() : std::string("-")));
     }
@@ -63,10 +60,9 @@ TEST_F(DataLinkTest, LinksReceiveActiveScrolledRecordAndEditingNotifications) {
     ds.FieldByName("Age").SetAsInteger(41);
     ds.Post();
     ds.Close();
-    EXPECT_THAT(link.log,
-                ElementsAre("Active", "CheckBrowseMode", "Scrolled 1", "CheckBrowseMode", "Editing",
-                            "RecordChanged -", "RecordChanged Age", "UpdateData", "CheckBrowseMode",
-                            "NotEditing", "DataSetChanged", "Inactive"));
+    EXPECT_THAT(link.log, ElementsAre("Active", "CheckBrowseMode", "Scrolled 1", "CheckBrowseMode", "Editing",
+                                      "RecordChanged -", "RecordChanged Age", "UpdateData", "CheckBrowseMode",
+                                      "NotEditing", "DataSetChanged", "Inactive"));
 }
 
 TEST_F(DataLinkTest, DataSourceEventCounts) {

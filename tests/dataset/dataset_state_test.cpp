@@ -1,9 +1,8 @@
 // Dataset states, the editing operations and the order of their events.
-#include "dataset/dataset.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "dataset/dataset.h"
 #include "dataset/dataset_errors.h"
 #include "memory_dataset.h"
 
@@ -20,15 +19,12 @@ protected:
     DataSetTest() : ds(People()) {
         for (const char* name : {"Ann", "Bob", "Cy"}) ds.AddRow({name, "30"});
         const std::pair<TDataSet::TNotifyEvent*, const char*> events[] = {
-            {&ds.BeforeOpen, "BeforeOpen"},     {&ds.AfterOpen, "AfterOpen"},
-            {&ds.BeforeClose, "BeforeClose"},   {&ds.AfterClose, "AfterClose"},
-            {&ds.BeforeInsert, "BeforeInsert"}, {&ds.AfterInsert, "AfterInsert"},
-            {&ds.BeforeEdit, "BeforeEdit"},     {&ds.AfterEdit, "AfterEdit"},
-            {&ds.BeforePost, "BeforePost"},     {&ds.AfterPost, "AfterPost"},
-            {&ds.BeforeCancel, "BeforeCancel"}, {&ds.AfterCancel, "AfterCancel"},
-            {&ds.BeforeDelete, "BeforeDelete"}, {&ds.AfterDelete, "AfterDelete"},
-            {&ds.BeforeScroll, "BeforeScroll"}, {&ds.AfterScroll, "AfterScroll"},
-            {&ds.OnNewRecord, "OnNewRecord"}};
+            {&ds.BeforeOpen, "BeforeOpen"},     {&ds.AfterOpen, "AfterOpen"},       {&ds.BeforeClose, "BeforeClose"},
+            {&ds.AfterClose, "AfterClose"},     {&ds.BeforeInsert, "BeforeInsert"}, {&ds.AfterInsert, "AfterInsert"},
+            {&ds.BeforeEdit, "BeforeEdit"},     {&ds.AfterEdit, "AfterEdit"},       {&ds.BeforePost, "BeforePost"},
+            {&ds.AfterPost, "AfterPost"},       {&ds.BeforeCancel, "BeforeCancel"}, {&ds.AfterCancel, "AfterCancel"},
+            {&ds.BeforeDelete, "BeforeDelete"}, {&ds.AfterDelete, "AfterDelete"},   {&ds.BeforeScroll, "BeforeScroll"},
+            {&ds.AfterScroll, "AfterScroll"},   {&ds.OnNewRecord, "OnNewRecord"}};
         for (const auto& [event, name] : events) {
             *event = [this, n = std::string(name)](TDataSet&) { log.push_back(n); };
         }
@@ -60,8 +56,8 @@ TEST_F(DataSetTest, OpenEditPostCloseWithEventsInOrder) {
     EXPECT_EQ(Name(), "Ada");
     ds.Close();
     EXPECT_EQ(ds.State(), dsInactive);
-    EXPECT_THAT(log, ElementsAre("BeforeOpen", "AfterOpen", "BeforeEdit", "AfterEdit", "BeforePost",
-                                 "AfterPost", "BeforeClose", "AfterClose"));
+    EXPECT_THAT(log, ElementsAre("BeforeOpen", "AfterOpen", "BeforeEdit", "AfterEdit", "BeforePost", "AfterPost",
+                                 "BeforeClose", "AfterClose"));
     EXPECT_THAT(Names(), ElementsAre("Ada", "Bob", "Cy"));
 }
 
@@ -74,10 +70,9 @@ TEST_F(DataSetTest, InsertCancelAndDeleteEvents) {
     ds.Cancel();
     EXPECT_EQ(Name(), "Ann");
     ds.Delete();
-    EXPECT_THAT(log, ElementsAre("BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert",
-                                 "AfterScroll", "BeforeCancel", "BeforeScroll", "AfterCancel",
-                                 "AfterScroll", "BeforeDelete", "BeforeScroll", "AfterDelete",
-                                 "AfterScroll"));
+    EXPECT_THAT(log, ElementsAre("BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll",
+                                 "BeforeCancel", "BeforeScroll", "AfterCancel", "AfterScroll", "BeforeDelete",
+                                 "BeforeScroll", "AfterDelete", "AfterScroll"));
     EXPECT_THAT(Names(), ElementsAre("Bob", "Cy"));
 }
 
@@ -140,8 +135,7 @@ TEST_F(DataSetTest, DeleteMovesToTheNextRecordOrTheNewLast) {
     EXPECT_TRUE(ds.IsEmpty());
     EXPECT_TRUE(ds.Bof());
     EXPECT_TRUE(ds.Eof());
-    EXPECT_EQ(MessageOf<EDatabaseError>([&] { ds.Delete(); }),
-              "Cannot perform this operation on an empty dataset");
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { ds.Delete(); }), "Cannot perform this operation on an empty dataset");
     // Edit on an empty dataset begins an insert.
     ds.Edit();
     EXPECT_EQ(ds.State(), dsInsert);
@@ -152,10 +146,8 @@ TEST_F(DataSetTest, DeleteMovesToTheNextRecordOrTheNewLast) {
 }
 
 TEST_F(DataSetTest, ClosedAndReadOnlyDatasetsRefuseWithTheExactTexts) {
-    EXPECT_EQ(MessageOf<EDatabaseError>([&] { ds.First(); }),
-              "Cannot perform this operation on a closed dataset");
-    EXPECT_EQ(MessageOf<EDatabaseError>([&] { ds.Edit(); }),
-              "Cannot perform this operation on a closed dataset");
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { ds.First(); }), "Cannot perform this operation on a closed dataset");
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { ds.Edit(); }), "Cannot perform this operation on a closed dataset");
     EXPECT_EQ(MessageOf<EDatabaseError>([&] { ds.RecordCount(); }),
               "Cannot perform this operation on a closed dataset");
     ds.Open();
@@ -267,8 +259,7 @@ TEST_F(DataSetTest, BookmarksRecNoLocateAndLookup) {
 
     ds.Delete();  // Bob
     EXPECT_FALSE(ds.BookmarkValid(TBookmark{2, 0, 0, 0}));
-    EXPECT_EQ(MessageOf<EDatabaseError>([&] { ds.GotoBookmark(TBookmark{2, 0, 0, 0}); }),
-              "Record not found");
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { ds.GotoBookmark(TBookmark{2, 0, 0, 0}); }), "Record not found");
     EXPECT_EQ(MessageOf<EDatabaseError>([&] { ds.Locate("Name;Age", {std::string("Ann")}); }),
               "Wrong number of key values");
 }
@@ -297,9 +288,7 @@ TEST_F(DataSetTest, SetKeyWritesTheDescendantsKeyBuffer) {
 }
 
 TEST_F(DataSetTest, FilterRecordEventHidesRecords) {
-    ds.OnFilterRecord = [](TDataSet& d, bool& accept) {
-        accept = d.FieldByName("Name").AsString() != "Bob";
-    };
+    ds.OnFilterRecord = [](TDataSet& d, bool& accept) { accept = d.FieldByName("Name").AsString() != "Bob"; };
     ds.SetFiltered(true);
     ds.Open();
     std::vector<std::string> seen;

@@ -1,9 +1,8 @@
 // Day numbers, "mm/dd/yyyy" texts and the fixed clock.
-#include "dataset/date_time.h"
-
 #include <gtest/gtest.h>
 
 #include "dataset/dataset_errors.h"
+#include "dataset/date_time.h"
 
 namespace hollin {
 namespace {
@@ -18,7 +17,7 @@ TEST(DateTime, KnownDayNumbersEncodeDecodeAndFormat) {
     const KnownDay cases[] = {
         {1, 1, 1, 1, "01/01/0001"},
         {1899, 12, 30, 693594, "12/30/1899"},
-        {1900, 3, 1, 693655, "03/01/1900"},   // 1900 has no 29 February
+        {1900, 3, 1, 693655, "03/01/1900"},  // 1900 has no 29 February
         {1970, 1, 1, 719163, "01/01/1970"},
         {2000, 2, 29, 730179, "02/29/2000"},
         {9999, 12, 31, 3652059, "12/31/9999"},
@@ -57,9 +56,9 @@ TEST(DateTime, ParsingAcceptsShortMonthAndDayAndBlanks) {
 }
 
 TEST(DateTime, InvalidTextsAreRejected) {
-    const char* invalid[] = {"13/45/2001", "02/29/2001", "02/30/2000", "00/10/2000", "10/00/2000",
-                             "1/2", "", "ab/cd/efgh", "12/30/1899x", "12/30/99",
-                             "12-30-1899", "12/30/18999", "123/1/2000", "01/01/0000"};
+    const char* invalid[] = {"13/45/2001", "02/29/2001", "02/30/2000",  "00/10/2000", "10/00/2000", "1/2",
+                             "",           "ab/cd/efgh", "12/30/1899x", "12/30/99",   "12-30-1899", "12/30/18999",
+                             "123/1/2000", "01/01/0000"};
     for (const char* text : invalid) {
         int32_t day = 42;
         EXPECT_FALSE(TryParseDate(text, day)) << text;

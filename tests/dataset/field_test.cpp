@@ -1,11 +1,10 @@
 // Field objects: typed access, null state, display text, blobs, calculated
 // fields and the write rules.
-#include "dataset/field.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "dataset/dataset_errors.h"
+#include "dataset/field.h"
 #include "memory_dataset.h"
 
 namespace hollin::test {
@@ -14,11 +13,10 @@ namespace {
 using ::testing::HasSubstr;
 
 std::vector<ColumnDef> AllTypes() {
-    return {{"Name", ftString, 10},     {"Count", ftSmallint},   {"Big", ftInteger},
-            {"W", ftWord},              {"Flag", ftBoolean},     {"Amount", ftFloat},
-            {"Money", ftCurrency},      {"Dec", ftBCD, 2},       {"Day", ftDate},
-            {"At", ftTime},             {"When", ftDateTime},    {"Raw", ftBytes, 4},
-            {"Notes", ftMemo},          {"Photo", ftBlob},       {"Id", ftAutoInc, 0, true}};
+    return {{"Name", ftString, 10}, {"Count", ftSmallint}, {"Big", ftInteger},        {"W", ftWord},
+            {"Flag", ftBoolean},    {"Amount", ftFloat},   {"Money", ftCurrency},     {"Dec", ftBCD, 2},
+            {"Day", ftDate},        {"At", ftTime},        {"When", ftDateTime},      {"Raw", ftBytes, 4},
+            {"Notes", ftMemo},      {"Photo", ftBlob},     {"Id", ftAutoInc, 0, true}};
 }
 
 class FieldTest : public ::testing::Test {
@@ -47,29 +45,23 @@ TEST_F(FieldTest, DefaultFieldsFollowTheDefinitions) {
 
 TEST_F(FieldTest, DataSizeIsTheBytesOfOneValue) {
     const std::pair<const char*, std::size_t> cases[] = {
-        {"Name", 11}, {"Count", 2}, {"W", 2},   {"Flag", 2}, {"Big", 4},  {"Id", 4},
-        {"Day", 4},   {"At", 4},    {"Amount", 8}, {"Money", 8}, {"Dec", 8}, {"When", 8},
-        {"Raw", 4},   {"Notes", 0}, {"Photo", 0}};
+        {"Name", 11},  {"Count", 2}, {"W", 2},   {"Flag", 2}, {"Big", 4}, {"Id", 4},    {"Day", 4},  {"At", 4},
+        {"Amount", 8}, {"Money", 8}, {"Dec", 8}, {"When", 8}, {"Raw", 4}, {"Notes", 0}, {"Photo", 0}};
     for (const auto& [name, bytes] : cases) EXPECT_EQ(F(name).DataSize(), bytes) << name;
 }
 
 TEST_F(FieldTest, WritingOutsideEditRaisesTheExactText) {
-    EXPECT_EQ(MessageOf<EDatabaseError>([&] { F("Name").SetAsString("Bob"); }),
-              "Dataset not in edit or insert mode");
-    EXPECT_EQ(MessageOf<EDatabaseError>([&] { F("Notes").SetAsString("x"); }),
-              "Dataset not in edit or insert mode");
-    EXPECT_EQ(MessageOf<EDatabaseError>([&] { F("Count").Clear(); }),
-              "Dataset not in edit or insert mode");
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { F("Name").SetAsString("Bob"); }), "Dataset not in edit or insert mode");
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { F("Notes").SetAsString("x"); }), "Dataset not in edit or insert mode");
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { F("Count").Clear(); }), "Dataset not in edit or insert mode");
     EXPECT_EQ(F("Name").AsString(), "Ann");
 }
 
 TEST_F(FieldTest, WritingAReadOnlyFieldRaisesWithItsName) {
     ds.Edit();
-    EXPECT_EQ(MessageOf<EDatabaseError>([&] { F("Id").SetAsInteger(5); }),
-              "Field 'Id' cannot be modified");
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { F("Id").SetAsInteger(5); }), "Field 'Id' cannot be modified");
     F("Photo").SetReadOnly(true);
-    EXPECT_EQ(MessageOf<EDatabaseError>([&] { F("Photo").SetAsString("x"); }),
-              "Field 'Photo' cannot be modified");
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { F("Photo").SetAsString("x"); }), "Field 'Photo' cannot be modified");
     EXPECT_FALSE(ds.Modified());
 }
 
@@ -85,8 +77,8 @@ TEST_F(FieldTest, StringsAreCutToTheirSizeAndShownAsTheyAre) {
 
 TEST_F(FieldTest, NullHandling) {
     ds.Edit();
-    for (const char* name : {"Count", "Big", "W", "Flag", "Amount", "Money", "Dec", "Day", "At",
-                             "When", "Raw", "Notes", "Photo"}) {
+    for (const char* name :
+         {"Count", "Big", "W", "Flag", "Amount", "Money", "Dec", "Day", "At", "When", "Raw", "Notes", "Photo"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(F(name).IsNull());
         EXPECT_EQ(F(name).AsString(), "");
@@ -129,8 +121,7 @@ TEST_F(FieldTest, DatesAreDayNumbersShownAsMonthDayYear) {
     EXPECT_EQ(F("When").AsString(), "12/30/1899 06:30:00");
     F("At").SetAsDateTime(MakeDateTime(1, 3600000));
     EXPECT_EQ(F("At").AsString(), "01:00:00");
-    EXPECT_EQ(MessageOf<EConvertError>([&] { F("At").SetAsString("25:00"); }),
-              "'25:00' is not a valid time");
+    EXPECT_EQ(MessageOf<EConvertError>([&] { F("At").SetAsString("25:00"); }), "'25:00' is not a valid time");
 }
 
 TEST_F(FieldTest, NumbersBooleansAndTheirTexts) {
@@ -158,12 +149,10 @@ TEST_F(FieldTest, NumbersBooleansAndTheirTexts) {
               "40000 is not a valid value for field 'Count'. The allowed range is -32768 to 32767");
     EXPECT_EQ(MessageOf<EDatabaseError>([&] { F("W").SetAsInteger(-1); }),
               "-1 is not a valid value for field 'W'. The allowed range is 0 to 65535");
-    EXPECT_EQ(MessageOf<EConvertError>([&] { F("Big").SetAsString("12x"); }),
-              "'12x' is not a valid integer value");
+    EXPECT_EQ(MessageOf<EConvertError>([&] { F("Big").SetAsString("12x"); }), "'12x' is not a valid integer value");
     EXPECT_EQ(MessageOf<EConvertError>([&] { F("Flag").SetAsString("maybe"); }),
               "'maybe' is not a valid boolean value");
-    EXPECT_EQ(MessageOf<EConvertError>([&] { F("Name").AsFloat(); }),
-              "'Ann' is not a valid floating point value");
+    EXPECT_EQ(MessageOf<EConvertError>([&] { F("Name").AsFloat(); }), "'Ann' is not a valid floating point value");
     EXPECT_EQ(MessageOf<EDatabaseError>([&] { F("At").SetAsBoolean(true); }),
               "Cannot access field 'At' as type Boolean");
 }
@@ -234,8 +223,7 @@ TEST(CalculatedField, OnCalcFieldsFillsItForEveryRecordAndAfterEachChange) {
     EXPECT_GE(calls, 3);
     ds.Cancel();
     EXPECT_EQ(full.AsString(), "Bob Ray");
-    EXPECT_EQ(MessageOf<EDatabaseError>([&] { full.SetAsString("x"); }),
-              "Dataset not in edit or insert mode");
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { full.SetAsString("x"); }), "Dataset not in edit or insert mode");
     ds.Close();
     // Persistent fields survive Close; a field the cursor lacks fails Open.
     EXPECT_EQ(ds.FieldCount(), 3);

@@ -1,9 +1,10 @@
-#include "dataset/file_stream.h"
+#include <unistd.h>
 
 #include <filesystem>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#include "dataset/file_stream.h"
 
 namespace hollin {
 namespace {
@@ -27,7 +28,8 @@ TEST(FileStream, RoundTripsAndNamesTheFileItCannotOpen) {
         TFileStream missing(folder + "/missing.jpg", TFileMode::fmOpenRead);
         FAIL() << "opened a missing file";
     } catch (const EStreamError& error) {
-        EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + folder + "/missing.jpg\". No such file or directory");
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot open file \"" + folder + "/missing.jpg\". No such file or directory");
     }
     std::filesystem::remove_all(folder);
 }

@@ -160,17 +160,13 @@ void MemoryDataSet::InternalSetToRecord(TRecordBuffer buffer) {
     if (index >= 0) m_cursor = index;
 }
 
-void MemoryDataSet::InternalInitRecord(TRecordBuffer buffer) {
-    std::memset(buffer, 0, m_imageSize + 4);
-}
+void MemoryDataSet::InternalInitRecord(TRecordBuffer buffer) { std::memset(buffer, 0, m_imageSize + 4); }
 
 TBookmarkFlag MemoryDataSet::GetBookmarkFlag(TRecordBuffer buffer) const {
     return static_cast<TBookmarkFlag>(buffer[m_imageSize + 4]);
 }
 
-void MemoryDataSet::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) {
-    buffer[m_imageSize + 4] = flag;
-}
+void MemoryDataSet::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) { buffer[m_imageSize + 4] = flag; }
 
 TBookmark MemoryDataSet::GetBookmarkData(TRecordBuffer buffer) const {
     return TBookmark(buffer + m_imageSize, buffer + m_imageSize + 4);
@@ -218,9 +214,7 @@ void MemoryDataSet::InternalPost() {
     m_cursor = at;
 }
 
-void MemoryDataSet::InternalDelete() {
-    m_rows.erase(m_rows.begin() + m_cursor);
-}
+void MemoryDataSet::InternalDelete() { m_rows.erase(m_rows.begin() + m_cursor); }
 
 bool MemoryDataSet::GetFieldData(const TField& field, const uint8_t* buffer, void* out) const {
     const uint8_t* slot = buffer + Offset(field);

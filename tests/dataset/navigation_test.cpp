@@ -1,12 +1,11 @@
 // Moving through a dataset: Bof/Eof at the ends, MoveBy, and the ring of
 // record buffers as a data link with several rows sees it.
-#include "dataset/dataset.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "dataset/data_link.h"
 #include "dataset/data_source.h"
+#include "dataset/dataset.h"
 #include "memory_dataset.h"
 
 namespace hollin::test {

@@ -1,7 +1,7 @@
 // The memory stream and the stream helpers.
-#include "dataset/stream.h"
-
 #include <gtest/gtest.h>
+
+#include "dataset/stream.h"
 
 namespace hollin {
 namespace {

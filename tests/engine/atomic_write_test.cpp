@@ -1,8 +1,6 @@
 // Atomic writes: an I/O fault or a crash at any step of a write leaves a table
 // that opens, passes the integrity check and holds either the state before
 // the write or the state after it.
-#include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,14 +15,16 @@
 #include <sstream>
 #include <thread>
 
+#include <gtest/gtest.h>
+
+#include "cursor/larch_session.h"
 #include "engine/data/larch_scopes.h"
 #include "engine/files/engine_error.h"
-#include "cursor/larch_session.h"
 #include "engine/files/file_faults.h"
 #include "engine/files/table_journal.h"
 #include "engine/tables/table_verify.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
+#include "tests/support/test_folder.h"
 
 namespace larch {
 namespace {
@@ -372,8 +372,7 @@ TEST(AtomicWrite, AFailedPostAfterABatchRollsBackToTheBatch) {
                     return EIO;
                 });
             });
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         SetFileFaultHook(nullptr);
         if (!fired) break;
         const std::vector<std::string> rows = Contents(folder.path());

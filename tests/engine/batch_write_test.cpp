@@ -1,17 +1,17 @@
 // A batch of Posts on a shared table (TBatchWriteScope, the bulk path of the
 // shell's import): other users see all of it or none of it, also when the
 // writer dies half-way with part of the batch already on disk.
-#include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "engine/data/larch_scopes.h"
 #include "engine/files/table_journal.h"
 #include "engine/tables/table_verify.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
 #include "tests/support/event_table.h"
+#include "tests/support/test_folder.h"
 
 namespace larch {
 namespace {
@@ -34,7 +34,7 @@ protected:
     static void PostBatch(TLarchTable& table) {
         for (int i = 0; i < kBatchRows; ++i) {
             test_support::AddEvent(table, "New" + std::to_string(i), "Name" + std::to_string(i * 7919 % kBatchRows),
-                              i % 2 ? "Birthday" : "Passing", 730000 + i % 400);
+                                   i % 2 ? "Birthday" : "Passing", 730000 + i % 400);
         }
     }
 

@@ -1,7 +1,5 @@
 // Tests of the blob file: bytes on disk, chains, reuse, open blobs, errors on
 // corrupt files, read runs and the integrity check.
-#include "engine/blob/blob_file.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -10,11 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "cursor/larch_blob_stream.h"
+#include "engine/blob/blob_file.h"
 #include "engine/files/byte_order.h"
 #include "engine/files/engine_error.h"
-#include "cursor/larch_blob_stream.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/engine_error_code.h"
+#include "tests/support/test_folder.h"
 
 namespace larch {
 namespace {
@@ -97,11 +96,11 @@ TEST_F(BlobFileTest, NewFileIsItsHeaderOnly) {
     file->Close();
     std::vector<uint8_t> bytes = FileBytes(Path());
     ASSERT_EQ(bytes.size(), 512u);
-    EXPECT_EQ(GetU32(&bytes[0]), 1u);    // written once
-    EXPECT_EQ(bytes[8], 3);              // version
-    EXPECT_EQ(GetU32(&bytes[9]), 0u);    // no free block
-    EXPECT_EQ(GetU32(&bytes[13]), 512u); // next block offset
-    EXPECT_EQ(bytes[17], 1);             // modified marker
+    EXPECT_EQ(GetU32(&bytes[0]), 1u);     // written once
+    EXPECT_EQ(bytes[8], 3);               // version
+    EXPECT_EQ(GetU32(&bytes[9]), 0u);     // no free block
+    EXPECT_EQ(GetU32(&bytes[13]), 512u);  // next block offset
+    EXPECT_EQ(bytes[17], 1);              // modified marker
     EXPECT_TRUE(std::all_of(bytes.begin() + 18, bytes.end(), [](uint8_t b) { return b == 0; }));
     EXPECT_EQ(GetU32(&bytes[4]), 0u);
 }
@@ -338,9 +337,9 @@ TEST_F(BlobFileTest, WriteOpenBlobsStoresChangesAtPost) {
     uint32_t notesFirst = Write(*file, 0, 5, notes);
     uint32_t memoFirst = Write(*file, 0, 5, Pattern(600, 3));
 
-    file->OpenBlob(BlobField(16), notesFirst, 5, TBlobMode::Read);      // unchanged
+    file->OpenBlob(BlobField(16), notesFirst, 5, TBlobMode::Read);  // unchanged
     TBlobBuffer& edited = file->OpenBlob(BlobField(17), photoFirst, 5, TBlobMode::ReadWrite);
-    edited.Write(998, "xyz", 3);                                        // grows by one byte
+    edited.Write(998, "xyz", 3);  // grows by one byte
     TBlobBuffer& cleared = file->OpenBlob(BlobField(3), memoFirst, 5, TBlobMode::Write);
     EXPECT_TRUE(cleared.Modified());
     EXPECT_EQ(cleared.Size(), 0u);
@@ -387,11 +386,11 @@ TEST_F(BlobFileTest, ReadRunKeepsChangedBlocksOfTheCache) {
     uint32_t x = Write(*file, 0, 1, Pattern(900, 1));  // 512, 1024
     uint32_t y = Write(*file, 0, 2, Pattern(100, 2));  // 1536
     std::vector<uint8_t> longX = Pattern(1200, 3);
-    ASSERT_EQ(Write(*file, x, 1, longX), x);           // 512, 1024, 2048
+    ASSERT_EQ(Write(*file, x, 1, longX), x);  // 512, 1024, 2048
     file->FlushBlocks();
     file->DropCaches();
     std::vector<uint8_t> newY = Pattern(100, 4);
-    ASSERT_EQ(Write(*file, y, 2, newY), y);            // 1536 changed, only in the cache
+    ASSERT_EQ(Write(*file, y, 2, newY), y);  // 1536 changed, only in the cache
     // Reading X from 1024 reads 1536 along; the cached change must win.
     EXPECT_EQ(file->ReadValue(x, 1), longX);
     EXPECT_EQ(file->ReadValue(y, 2), newY);
@@ -406,7 +405,8 @@ TEST_F(BlobFileTest, RoundTripAcrossCloseAndOpen) {
     {
         auto file = NewFile();
         uint32_t dropped = Write(*file, 0, 1, Pattern(2000, 9));
-        for (std::size_t i = 0; i < values.size(); ++i) firsts.push_back(Write(*file, 0, static_cast<uint32_t>(10 + i), values[i]));
+        for (std::size_t i = 0; i < values.size(); ++i)
+            firsts.push_back(Write(*file, 0, static_cast<uint32_t>(10 + i), values[i]));
         file->FreeChain(dropped, 1);
         freeHead = file->FreeBlockHead();
         next = file->NextBlockOffset();

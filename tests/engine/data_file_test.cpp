@@ -1,5 +1,3 @@
-#include "engine/data/data_file.h"
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -7,13 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/data/data_file.h"
 #include "engine/data/larch_scopes.h"
 #include "engine/files/byte_order.h"
 #include "engine/files/engine_error.h"
 #include "engine/records/record_fields.h"
-#include "tests/support/test_folder.h"
-#include "tests/support/event_table.h"
 #include "tests/support/engine_error_code.h"
+#include "tests/support/event_table.h"
+#include "tests/support/test_folder.h"
 
 namespace larch {
 namespace {
@@ -72,7 +71,7 @@ TEST_F(EventTable, CreatedFilesHaveTheirExactSizesAndHeader) {
     EXPECT_EQ(GetU32(&header[0]), 1u);    // written once, at close
     EXPECT_EQ(GetU32(&header[4]), 512u);  // blob block size
     EXPECT_EQ(header[8], 3);
-    EXPECT_EQ(GetU32(&header[13]), 1u);   // next record number
+    EXPECT_EQ(GetU32(&header[13]), 1u);  // next record number
     EXPECT_EQ(GetU16(&header[21]), 266);
     EXPECT_EQ(GetU16(&header[23]), 17);
     EXPECT_EQ(GetU16(&header[25]), 2);
@@ -93,9 +92,9 @@ TEST_F(EventTable, OnePostedRecordAddsOneRootLeafPerIndexAndOneRecord) {
     EXPECT_EQ(FileSize(folder / "Hollin.IDX"), 7 * 4096);
 
     std::vector<uint8_t> record = FileBytes(path, kEventDataStart, kEventRecordSize);
-    EXPECT_EQ(record[0], 0);               // in use
-    EXPECT_EQ(GetU32(&record[1]), 1u);     // own number
-    EXPECT_EQ(GetU32(&record[5]), 1u);     // record ID
+    EXPECT_EQ(record[0], 0);            // in use
+    EXPECT_EQ(GetU32(&record[1]), 1u);  // own number
+    EXPECT_EQ(GetU32(&record[5]), 1u);  // record ID
     // "Jo" in the 15-character FirstName: flag 1, the text, zero padding.
     std::vector<uint8_t> firstName(record.begin() + 9, record.begin() + 26);
     std::vector<uint8_t> expected = {1, 'J', 'o', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -238,9 +237,21 @@ TEST_F(EventTable, CorruptDataFilesAreRefused) {
         {"one byte too long", [](const std::string& p) { std::ofstream(p, std::ios::app | std::ios::binary) << 'x'; },
          8961},
         {"version 2", [](const std::string& p) { PatchFile(p, 8, {2}); }, 12035},
-        {"next record number off", [](const std::string& p) { PatchFile(p, 13, {5, 0, 0, 0}); }, 8961},
-        {"record offset moved", [](const std::string& p) { PatchFile(p, 127 + 768 + 90, {10, 0}); }, 8961},
-        {"field count huge", [](const std::string& p) { PatchFile(p, 23, {0xff, 0xff}); }, 8961},
+        {"next record number off",
+         [](const std::string& p) {
+             PatchFile(p, 13, {5, 0, 0, 0});
+         },
+         8961},
+        {"record offset moved",
+         [](const std::string& p) {
+             PatchFile(p, 127 + 768 + 90, {10, 0});
+         },
+         8961},
+        {"field count huge",
+         [](const std::string& p) {
+             PatchFile(p, 23, {0xff, 0xff});
+         },
+         8961},
         {"header cut short", [](const std::string& p) { std::filesystem::resize_file(p, 50); }, 8961},
     };
     for (const Case& c : cases) {
@@ -307,7 +318,8 @@ TEST(DataFileKeys, AFailedInsertLeavesNoKeysBehind) {
         file.SetExclusive(true);
         file.SetFileName(path);
         file.Open();
-        std::vector<uint8_t> image = test_support::MakeEventImage(file, test_support::EventValues{"Ann", "", "Smith", "Birthday", 730000, ""});
+        std::vector<uint8_t> image =
+            test_support::MakeEventImage(file, test_support::EventValues{"Ann", "", "Smith", "Birthday", 730000, ""});
         file.InsertRecord(image);
         file.Close();
         file.Open();
@@ -325,7 +337,8 @@ TEST(DataFileKeys, AFailedInsertLeavesNoKeysBehind) {
     file.SetExclusive(true);
     file.SetFileName(path);
     file.Open();
-    std::vector<uint8_t> image = test_support::MakeEventImage(file, test_support::EventValues{"Bob", "", "Jones", "Passing", 730001, ""});
+    std::vector<uint8_t> image =
+        test_support::MakeEventImage(file, test_support::EventValues{"Bob", "", "Jones", "Passing", 730001, ""});
     EXPECT_EQ(test_support::CodeOf([&] { file.InsertRecord(image); }), 8965);
     for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(file.Index().KeyCount(slot), 1u) << "slot " << slot;
 }

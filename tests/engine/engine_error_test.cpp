@@ -1,5 +1,3 @@
-#include "engine/files/engine_error.h"
-
 #include <cerrno>
 #include <fstream>
 #include <map>
@@ -8,6 +6,8 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+
+#include "engine/files/engine_error.h"
 
 namespace larch {
 namespace {
@@ -34,10 +34,13 @@ TEST(EngineError, MessagesOfTheTable) {
         {10029, "", "", "", "Larch Engine Error # 10029 Invalid blob length in data file /t/Hollin.BLB"},
         {9999, "", "", "", "Larch Engine Error # 9999 Unknown error occurred with data file /t/Hollin.BLB"},
         {10758, "", "", "", "Larch Engine Error # 10758 Larch engine not initialized"},
-        {9729, "", "Primary", "", "Larch Engine Error # 9729 Duplicate key found in index Primary of data file /t/Hollin.BLB"},
-        {9732, "FirstName", "", "", "Larch Engine Error # 9732 A value must be provided for the field FirstName in data file /t/Hollin.BLB"},
+        {9729, "", "Primary", "",
+         "Larch Engine Error # 9729 Duplicate key found in index Primary of data file /t/Hollin.BLB"},
+        {9732, "FirstName", "", "",
+         "Larch Engine Error # 9732 A value must be provided for the field FirstName in data file /t/Hollin.BLB"},
         {11949, "", "", "Expected FROM", "Larch Engine Error # 11949 SQL - Expected FROM"},
-        {10023, "7", "Edate", "", "Larch Engine Error # 10023 Invalid field number 7 specified in index Edate for data file /t/Hollin.BLB"},
+        {10023, "7", "Edate", "",
+         "Larch Engine Error # 10023 Invalid field number 7 specified in index Edate for data file /t/Hollin.BLB"},
     };
     for (const Case& c : cases) {
         ELarchEngineError e = Catch(c.code, "/t/Hollin.BLB", c.field, c.detail, c.index);
@@ -59,10 +62,9 @@ TEST(EngineError, OsErrorMapping) {
     struct Case {
         int osError;
         int code;
-    } cases[] = {{ENOENT, 11010}, {ENOTDIR, 11010}, {EMFILE, 11012}, {ENFILE, 11012},
-                 {EACCES, 11013}, {EPERM, 11013},   {EROFS, 11013},  {EBADF, 11014},
-                 {ENOMEM, 11016}, {ENXIO, 11023},   {ENODEV, 11023}, {EXDEV, 11025},
-                 {EIO, 11047}};
+    } cases[] = {{ENOENT, 11010}, {ENOTDIR, 11010}, {EMFILE, 11012}, {ENFILE, 11012}, {EACCES, 11013},
+                 {EPERM, 11013},  {EROFS, 11013},   {EBADF, 11014},  {ENOMEM, 11016}, {ENXIO, 11023},
+                 {ENODEV, 11023}, {EXDEV, 11025},   {EIO, 11047}};
     for (const Case& c : cases) EXPECT_EQ(MapOsError(c.osError), c.code) << c.osError;
 }
 
@@ -88,8 +90,7 @@ TEST(EngineError, TheContextTravelsWithTheErrorNotWithTheProcess) {
     } catch (const ELarchEngineError& first) {
         try {
             RaiseEngineError(err::ValueRequired, {.file = "/t/B.DAT", .field = "Event"});
-        } catch (const ELarchEngineError&) {
-        }
+        } catch (const ELarchEngineError&) {}
         EXPECT_EQ(first.Context().index, "Edate");
         EXPECT_EQ(first.Context().file, "/t/A.DAT");
         EXPECT_EQ(first.Context().field, "");

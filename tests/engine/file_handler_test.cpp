@@ -1,5 +1,3 @@
-#include "engine/files/file_handler.h"
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -9,8 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/files/engine_error.h"
-#include "tests/support/test_folder.h"
+#include "engine/files/file_handler.h"
 #include "tests/support/engine_error_code.h"
+#include "tests/support/test_folder.h"
 
 namespace larch {
 namespace {
@@ -28,9 +27,8 @@ TEST(MakeTableFileName, ExtensionRule) {
         const char* name;
         const char* made;
     } cases[] = {
-        {"Hollin", "Hollin.DAT"},       {"Hollin.dat", "Hollin.dat"},
-        {"Hollin.txt", "Hollin.DAT"},   {"  Hollin.DAT  ", "Hollin.DAT"},
-        {"/a.b/Hollin", "/a.b/Hollin.DAT"}, {"/a.b/c.x", "/a.b/c.DAT"},
+        {"Hollin", "Hollin.DAT"},         {"Hollin.dat", "Hollin.dat"},       {"Hollin.txt", "Hollin.DAT"},
+        {"  Hollin.DAT  ", "Hollin.DAT"}, {"/a.b/Hollin", "/a.b/Hollin.DAT"}, {"/a.b/c.x", "/a.b/c.DAT"},
     };
     for (const Case& c : cases) EXPECT_EQ(MakeTableFileName(c.name, ".DAT"), c.made);
 }

@@ -1,7 +1,5 @@
 // Tests of the index file: header, opening checks on corrupt files, the
 // cursor with ranges and filters, record bitmaps, emptying and change checks.
-#include "engine/index/index_file.h"
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,9 +13,10 @@
 
 #include "engine/files/byte_order.h"
 #include "engine/files/engine_error.h"
+#include "engine/index/index_file.h"
 #include "engine/index/index_key.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/engine_error_code.h"
+#include "tests/support/test_folder.h"
 
 namespace larch {
 namespace {
@@ -136,8 +135,7 @@ protected:
         return CodeOf([&] {
             other.Open();
             other.SelectIndex(kNames);
-            while (other.Next()) {
-            }
+            while (other.Next()) {}
         });
     }
 
@@ -155,7 +153,7 @@ TEST_F(IndexFileTest, FreshFileIsOneHeaderWithTheIndexesInTheirSlots) {
     EXPECT_EQ(h[8], 3);
     EXPECT_EQ(GetU32(h.data() + 9), 4096u);
     EXPECT_EQ(h[13], 2);
-    EXPECT_EQ(GetU16(h.data() + 14 + 31), 5);                  // primary key length
+    EXPECT_EQ(GetU16(h.data() + 14 + 31), 5);  // primary key length
     EXPECT_EQ(GetShortString(h.data() + 14 + 120, 30), "Names");
     EXPECT_EQ(GetU16(h.data() + 14 + 120 + 31), 21);
     EXPECT_EQ(GetShortString(h.data() + 14 + 31 * 120, 30), "Sys Deleted");
@@ -362,7 +360,7 @@ TEST_F(IndexFileTest, FilterBitmapHidesRecords) {
     EXPECT_EQ(file.CurrentRecordNumber(), 5u);
     EXPECT_FALSE(file.FindNearest(NameKey(95, 0).data(), 21));
     EXPECT_EQ(file.CurrentRecordNumber(), 9u);  // the last passing key
-    ASSERT_TRUE(file.GoToPosition(1));        // positions ignore the filter
+    ASSERT_TRUE(file.GoToPosition(1));          // positions ignore the filter
     EXPECT_EQ(file.CurrentRecordNumber(), 1u);
 
     std::vector<uint8_t> none = {0, 0};
@@ -582,8 +580,7 @@ TEST_F(IndexFileTest, RandomPageDamageNeverCrashes) {
             victim.Open();
             victim.SelectIndex(kNames);
             victim.Verify(kNames);
-            for (int n = 0; n < 1000 && victim.Next(); ++n) {
-            }
+            for (int n = 0; n < 1000 && victim.Next(); ++n) {}
             victim.FindNearest(NameKey(random() % 1000, 0).data(), 21);
             victim.InsertKey(kNames, NameKey(random() % 1000, 9999).data(), 9999);
             victim.DeleteKey(kNames, NameKey(random() % 1000, random() % 500).data());

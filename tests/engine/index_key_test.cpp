@@ -1,6 +1,4 @@
 // Tests of index descriptors, key building and key order.
-#include "engine/index/index_key.h"
-
 #include <cfloat>
 #include <cstring>
 #include <functional>
@@ -11,6 +9,7 @@
 
 #include "engine/files/byte_order.h"
 #include "engine/files/engine_error.h"
+#include "engine/index/index_key.h"
 #include "tests/support/engine_error_code.h"
 
 namespace larch {
@@ -50,7 +49,7 @@ std::vector<TFieldDescriptor> MakeFields(std::initializer_list<FieldShape> shape
 }
 
 TIndexDescriptor MakeIndex(std::initializer_list<uint16_t> numbers, const std::vector<TFieldDescriptor>& fields,
-                          bool caseInsensitive, bool unique, bool descending = false) {
+                           bool caseInsensitive, bool unique, bool descending = false) {
     TIndexDescriptor d;
     d.name = "Test";
     d.caseInsensitive = caseInsensitive;
@@ -95,8 +94,8 @@ using test_support::CodeOf;
 
 TEST(IndexKey, PrimaryKeyOfTheEventTableIsPresenceAndRecordId) {
     std::size_t size = 0;
-    auto fields = MakeFields({{"IndexField", phys::Int32, subtype::AutoInc, 0}, {"FirstName", phys::String, 0, 15}},
-                             &size);
+    auto fields =
+        MakeFields({{"IndexField", phys::Int32, subtype::AutoInc, 0}, {"FirstName", phys::String, 0, 15}}, &size);
     TIndexDescriptor primary;
     primary.fieldNumbers[primary.fieldCount++] = 1;
     primary.unique = true;
@@ -111,16 +110,16 @@ TEST(IndexKey, PrimaryKeyOfTheEventTableIsPresenceAndRecordId) {
 
 TEST(IndexKey, CaseInsensitiveStringKeyCarriesTheRecordId) {
     std::size_t size = 0;
-    auto fields = MakeFields({{"IndexField", phys::Int32, subtype::AutoInc, 0}, {"FirstName", phys::String, 0, 15}},
-                             &size);
+    auto fields =
+        MakeFields({{"IndexField", phys::Int32, subtype::AutoInc, 0}, {"FirstName", phys::String, 0, 15}}, &size);
     TIndexDescriptor index = MakeIndex({2}, fields, true, false);
     ASSERT_EQ(index.keyLength, 21);
     Bytes record(size, 0);
     PutU32(record.data() + 5, 7);
     SetString(fields[1], record, "jacqueline-anne");  // 15 characters, the field's size
-    Bytes expected = Cat(Cat(Bytes{1}, Bytes{'J', 'A', 'C', 'Q', 'U', 'E', 'L', 'I', 'N', 'E', '-', 'A', 'N', 'N',
-                                              'E', 0}),
-                         Bytes{0x80, 0x00, 0x00, 0x07});
+    Bytes expected =
+        Cat(Cat(Bytes{1}, Bytes{'J', 'A', 'C', 'Q', 'U', 'E', 'L', 'I', 'N', 'E', '-', 'A', 'N', 'N', 'E', 0}),
+            Bytes{0x80, 0x00, 0x00, 0x07});
     EXPECT_EQ(Key(index, fields, record), expected);
 }
 
@@ -162,22 +161,38 @@ TEST(IndexKey, KeysSortByValueForEveryType) {
         std::vector<Bytes> ascending;
     };
     std::vector<Case> cases = {
-        {"int16", phys::Int16, 0, {Stored<int16_t>(-32768), Stored<int16_t>(-1), Stored<int16_t>(0),
-                                   Stored<int16_t>(1), Stored<int16_t>(32767)}},
-        {"int32", phys::Int32, 0, {Stored<int32_t>(INT32_MIN), Stored<int32_t>(-70000), Stored<int32_t>(0),
-                                   Stored<int32_t>(70000), Stored<int32_t>(INT32_MAX)}},
+        {"int16",
+         phys::Int16,
+         0,
+         {Stored<int16_t>(-32768), Stored<int16_t>(-1), Stored<int16_t>(0), Stored<int16_t>(1),
+          Stored<int16_t>(32767)}},
+        {"int32",
+         phys::Int32,
+         0,
+         {Stored<int32_t>(INT32_MIN), Stored<int32_t>(-70000), Stored<int32_t>(0), Stored<int32_t>(70000),
+          Stored<int32_t>(INT32_MAX)}},
         {"date", phys::Date, 0, {Stored<int32_t>(1), Stored<int32_t>(693594), Stored<int32_t>(738000)}},
         {"time", phys::Time, 0, {Stored<int32_t>(0), Stored<int32_t>(1000), Stored<int32_t>(86399999)}},
-        {"word", phys::Word, 0, {Stored<uint16_t>(0), Stored<uint16_t>(255), Stored<uint16_t>(256),
-                                 Stored<uint16_t>(65535)}},
+        {"word",
+         phys::Word,
+         0,
+         {Stored<uint16_t>(0), Stored<uint16_t>(255), Stored<uint16_t>(256), Stored<uint16_t>(65535)}},
         {"boolean", phys::Boolean, 0, {Stored<uint16_t>(0), Stored<uint16_t>(1)}},
-        {"uint32", phys::UInt32, 0, {Stored<uint32_t>(0), Stored<uint32_t>(255), Stored<uint32_t>(0x80000000u),
-                                     Stored<uint32_t>(0xFFFFFFFFu)}},
-        {"float", phys::Float, 0, {Stored(-1e300), Stored(-2.5), Stored(-1.0), Stored(-1e-300), Stored(0.0),
-                                   Stored(1e-300), Stored(1.0), Stored(2.5), Stored(1e300)}},
+        {"uint32",
+         phys::UInt32,
+         0,
+         {Stored<uint32_t>(0), Stored<uint32_t>(255), Stored<uint32_t>(0x80000000u), Stored<uint32_t>(0xFFFFFFFFu)}},
+        {"float",
+         phys::Float,
+         0,
+         {Stored(-1e300), Stored(-2.5), Stored(-1.0), Stored(-1e-300), Stored(0.0), Stored(1e-300), Stored(1.0),
+          Stored(2.5), Stored(1e300)}},
         {"date-time", phys::DateTime, 0, {Stored(-86400000.0), Stored(0.0), Stored(59926608000000.0)}},
-        {"bcd", phys::Bcd, 0, {Stored<int64_t>(INT64_MIN), Stored<int64_t>(-5), Stored<int64_t>(0),
-                               Stored<int64_t>(5), Stored<int64_t>(INT64_MAX)}},
+        {"bcd",
+         phys::Bcd,
+         0,
+         {Stored<int64_t>(INT64_MIN), Stored<int64_t>(-5), Stored<int64_t>(0), Stored<int64_t>(5),
+          Stored<int64_t>(INT64_MAX)}},
         {"string", phys::String, 4, {Bytes{'A'}, Bytes{'A', 'B'}, Bytes{'B'}, Bytes{'a'}}},
         {"bytes", phys::Bytes, 2, {Bytes{0, 1}, Bytes{1, 0}, Bytes{0xFF, 0}}},
     };
@@ -187,8 +202,10 @@ TEST(IndexKey, KeysSortByValueForEveryType) {
         std::memcpy(b.data(), &v, 10);
         return b;
     };
-    cases.push_back({"float10", phys::Float10, 0, {extended(-1e300L), extended(-1.0L), extended(0.0L),
-                                                   extended(0.5L), extended(1e300L)}});
+    cases.push_back({"float10",
+                     phys::Float10,
+                     0,
+                     {extended(-1e300L), extended(-1.0L), extended(0.0L), extended(0.5L), extended(1e300L)}});
 #endif
     for (const Case& c : cases) {
         std::size_t size = 0;
@@ -311,9 +328,8 @@ TEST(IndexKey, SysDeletedKeyAndCompare) {
 }
 
 TEST(IndexKey, KeyLengthRuleAndItsErrors) {
-    auto fields = MakeFields({{"IndexField", phys::Int32, subtype::AutoInc, 0},
-                              {"Name", phys::String, 0, 15},
-                              {"Photo", phys::Blob, 0, 0}});
+    auto fields = MakeFields(
+        {{"IndexField", phys::Int32, subtype::AutoInc, 0}, {"Name", phys::String, 0, 15}, {"Photo", phys::Blob, 0, 0}});
     TIndexDescriptor d;
     d.fieldNumbers[d.fieldCount++] = 2;
     EXPECT_EQ(ComputeKeyLength(d, fields, false), 21);

@@ -1,8 +1,8 @@
 // Tests of the index B+-tree: splits, merges, redistribution, free pages,
 // positions and the cursor, checked against an in-memory model.
 #include <algorithm>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>

@@ -1,5 +1,3 @@
-#include "cursor/larch_table.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -7,12 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "cursor/larch_table.h"
 #include "engine/files/engine_error.h"
 #include "engine/tables/table_verify.h"
-#include "tests/support/test_folder.h"
+#include "tests/support/engine_error_code.h"
 #include "tests/support/event_cursor.h"
 #include "tests/support/event_table.h"
-#include "tests/support/engine_error_code.h"
+#include "tests/support/test_folder.h"
 
 namespace larch {
 namespace {

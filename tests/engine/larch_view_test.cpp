@@ -1,18 +1,18 @@
 // Tests of the cursor's column view and fixed condition (the hooks a query
 // result uses), through a table cursor that supplies them.
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "dataset/database_error.h"
+#include <gtest/gtest.h>
+
 #include "cursor/larch_table.h"
+#include "dataset/database_error.h"
 #include "engine/records/record_fields.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
 #include "tests/support/event_table.h"
+#include "tests/support/test_folder.h"
 
 namespace larch {
 namespace {

@@ -10,8 +10,6 @@
 // which rolls back what the journal guards, and checks that the table passes
 // its integrity check and holds every write that returned and no half of any
 // other.
-#include <gtest/gtest.h>
-
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,13 +22,15 @@
 #include <random>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "cursor/larch_session.h"
 #include "cursor/larch_table.h"
 #include "engine/data/larch_scopes.h"
 #include "engine/files/file_faults.h"
 #include "engine/tables/table_verify.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
+#include "tests/support/test_folder.h"
 
 namespace larch {
 namespace {
@@ -120,7 +120,8 @@ private:
 
     static std::string PageOf(const std::string& bytes, std::size_t page) {
         std::string out(kPage, '\0');
-        if (page * kPage < bytes.size()) out.replace(0, std::min(kPage, bytes.size() - page * kPage), bytes, page * kPage);
+        if (page * kPage < bytes.size())
+            out.replace(0, std::min(kPage, bytes.size() - page * kPage), bytes, page * kPage);
         return out;
     }
 
@@ -261,7 +262,8 @@ std::string Describe(const std::vector<std::string>& rows) {
 
 void CreateBase(const std::string& folder) {
     std::vector<test_support::EventRow> rows;
-    for (int i = 0; i < 20; ++i) rows.push_back({"Old" + std::to_string(i), "Base", i % 3 ? "" : std::string(900, 'o')});
+    for (int i = 0; i < 20; ++i)
+        rows.push_back({"Old" + std::to_string(i), "Base", i % 3 ? "" : std::string(900, 'o')});
     test_support::CreateFilledEventTable(folder, rows);
 }
 

@@ -1,7 +1,5 @@
 // Tests of CreateTable from definition lists (sizes, descriptors, every
 // validation code with nothing written) and of EmptyTable on closed tables.
-#include "engine/tables/table_create.h"
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -14,9 +12,10 @@
 #include "engine/files/byte_order.h"
 #include "engine/files/engine_error.h"
 #include "engine/records/record_fields.h"
-#include "tests/support/test_folder.h"
-#include "tests/support/event_table.h"
+#include "engine/tables/table_create.h"
 #include "tests/support/engine_error_code.h"
+#include "tests/support/event_table.h"
+#include "tests/support/test_folder.h"
 
 namespace larch {
 namespace {
@@ -187,8 +186,7 @@ const InvalidCase kInvalidCases[] = {
          for (int i = 0; i < 27; ++i) x.Add("Extra" + std::to_string(i), "City", 0);
      },
      err::IndexLimits},
-    {"more than 1024 fields", [](TFieldDefs& f, TIndexDefs&) { AddStrings(f, "F", 1024 - 16, 1); },
-     err::FieldLimits},
+    {"more than 1024 fields", [](TFieldDefs& f, TIndexDefs&) { AddStrings(f, "F", 1024 - 16, 1); }, err::FieldLimits},
     {"more than 32 blob fields",
      [](TFieldDefs& f, TIndexDefs&) {
          for (int i = 0; i < 31; ++i) f.Add("Blob" + std::to_string(i), hollin::ftBlob);

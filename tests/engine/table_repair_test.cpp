@@ -1,13 +1,13 @@
 // RepairTable on tables damaged on purpose: the repaired table passes the
 // integrity check and holds every record whose bytes were intact.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "engine/data/data_header.h"
 #include "engine/files/byte_order.h"
@@ -16,8 +16,8 @@
 #include "engine/records/record_fields.h"
 #include "engine/tables/table_repair.h"
 #include "engine/tables/table_verify.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
+#include "tests/support/test_folder.h"
 
 namespace larch {
 namespace {
@@ -108,8 +108,8 @@ TEST_F(Repair, DamagedTablesComeBackWithEveryIntactRecord) {
              PutU32(nextRecordNumber, kRecords + 9);
          },
          0, 0},
-        {"a torn record at the end", [](Repair&, std::string& dat, std::string&, std::string&) { dat += "garbage"; },
-         0, 0},
+        {"a torn record at the end", [](Repair&, std::string& dat, std::string&, std::string&) { dat += "garbage"; }, 0,
+         0},
         {"a broken blob chain",
          [](Repair&, std::string&, std::string&, std::string& blb) {
              // The second block of the first blob of several blocks: its
@@ -134,8 +134,7 @@ TEST_F(Repair, DamagedTablesComeBackWithEveryIntactRecord) {
             auto table = test_support::EventCursor(folder.path());
             table->Open();
             damaged = !VerifyTable(*table->DataFile()).empty();
-        } catch (const ELarchEngineError&) {
-        }
+        } catch (const ELarchEngineError&) {}
         EXPECT_TRUE(damaged) << "the damage went unnoticed";
 
         const TRepairReport report = RepairTable(folder / "Hollin.DAT", folder.path(), TTableFileOptions{});

@@ -1,8 +1,6 @@
 // Tests of RestructureTable on table files: the three paths, what each leaves
 // on disk, data losses and their causes, stops and injected failures, value
 // conversions, and the checks of the restructure definitions.
-#include "engine/tables/table_restructure.h"
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,9 +17,10 @@
 #include "engine/records/record_fields.h"
 #include "engine/records/record_layout.h"
 #include "engine/records/value_conversion.h"
-#include "tests/support/test_folder.h"
-#include "tests/support/event_table.h"
+#include "engine/tables/table_restructure.h"
 #include "tests/support/engine_error_code.h"
+#include "tests/support/event_table.h"
+#include "tests/support/test_folder.h"
 
 namespace larch {
 namespace {
@@ -64,15 +63,13 @@ void AddEventFieldDefs(TRestructureFieldDefs& f) {
         int size;
         bool required;
     };
-    const Def defs[] = {{"IndexField", ftAutoInc, 0, false}, {"FirstName", ftString, 15, true},
-                        {"MiddleName", ftString, 15, false}, {"LastName", ftString, 15, true},
-                        {"Event", ftString, 15, true},       {"EventDate", ftDate, 0, true},
-                        {"Notes", ftMemo, 0, false},         {"Phone", ftString, 13, false},
-                        {"PhoneFax", ftString, 13, false},   {"CellPhone", ftString, 13, false},
-                        {"Email", ftString, 30, false},      {"Website", ftString, 35, false},
-                        {"Zip", ftString, 10, false},        {"State", ftString, 2, false},
-                        {"City", ftString, 15, false},       {"Address", ftString, 25, false},
-                        {"Photo", ftBlob, 0, false}};
+    const Def defs[] = {
+        {"IndexField", ftAutoInc, 0, false}, {"FirstName", ftString, 15, true}, {"MiddleName", ftString, 15, false},
+        {"LastName", ftString, 15, true},    {"Event", ftString, 15, true},     {"EventDate", ftDate, 0, true},
+        {"Notes", ftMemo, 0, false},         {"Phone", ftString, 13, false},    {"PhoneFax", ftString, 13, false},
+        {"CellPhone", ftString, 13, false},  {"Email", ftString, 30, false},    {"Website", ftString, 35, false},
+        {"Zip", ftString, 10, false},        {"State", ftString, 2, false},     {"City", ftString, 15, false},
+        {"Address", ftString, 25, false},    {"Photo", ftBlob, 0, false}};
     uint16_t number = 1;
     for (const Def& d : defs) f.Add(d.name, d.type, d.size, d.required, "", "", "", "", number++);
 }
@@ -151,7 +148,8 @@ std::vector<std::string> VerifyIndexes(TDataFile& file) {
     for (int slot = 0; slot <= file.Index().SecondaryCount(); ++slot) {
         if (!file.Index().SlotUsed(slot)) continue;
         for (const std::string& p : file.Index().Verify(slot)) problems.push_back(std::to_string(slot) + ": " + p);
-        if (file.Index().KeyCount(slot) != file.Index().RecordCount()) problems.push_back("key count of " + std::to_string(slot));
+        if (file.Index().KeyCount(slot) != file.Index().RecordCount())
+            problems.push_back("key count of " + std::to_string(slot));
     }
     for (const std::string& p : file.Index().Verify(kSysDeletedSlot)) problems.push_back("31: " + p);
     return problems;
@@ -185,7 +183,8 @@ public:
         TDataFile file;
         OpenExclusive(file, path);
         for (const Person& p : people) {
-            std::vector<uint8_t> image = test_support::MakeEventImage(file, {p.first, "", p.last, "Birthday", 730000, p.city});
+            std::vector<uint8_t> image =
+                test_support::MakeEventImage(file, {p.first, "", p.last, "Birthday", 730000, p.city});
             uint32_t number = file.InsertRecord(image);
             SetBlob(file, number, kPhotoField, p.photo);
             SetBlob(file, number, kNotesField, Bytes(p.notes.begin(), p.notes.end()));
@@ -259,7 +258,8 @@ TEST_F(RestructureTest, AttributesOnlyStoresNamesDescriptionsAndSettings) {
 
     EXPECT_EQ(Restructure(true, settings), TRestructurePath::AttributesOnly);
     const Snapshot after = Files();
-    EXPECT_EQ(Bytes(after.data.begin() + 13183, after.data.end()), Bytes(before.data.begin() + 13183, before.data.end()));
+    EXPECT_EQ(Bytes(after.data.begin() + 13183, after.data.end()),
+              Bytes(before.data.begin() + 13183, before.data.end()));
     TDataFile file;
     OpenExclusive(file, path);
     ASSERT_NE(file.FindField("Town"), nullptr);
@@ -415,7 +415,8 @@ TEST_F(RestructureTest, DroppingAFieldCopiesEveryRecordKeepingItsId) {
 
         EXPECT_EQ(Restructure(deleteOldFiles), TRestructurePath::FullRebuild);
         // Asked once per record with a city until told not to ask again.
-        EXPECT_EQ(losses, (std::vector<std::pair<int, std::string>>{{dlFieldRemoved, "City"}, {dlFieldRemoved, "City"}}));
+        EXPECT_EQ(losses,
+                  (std::vector<std::pair<int, std::string>>{{dlFieldRemoved, "City"}, {dlFieldRemoved, "City"}}));
         EXPECT_TRUE(FileNames(privateDir.path()).empty());
         if (deleteOldFiles) {
             EXPECT_EQ(FileNames(folder.path()), kTableFiles);
@@ -563,7 +564,8 @@ TEST_F(RestructureTest, InvalidDefinitionsChangeNothing) {
         TTableSettings settings;
         c.change(f, x, settings);
         EXPECT_EQ(CodeOf([&] {
-                      RestructureTableFiles(path, f, x, settings, true, handlers, privateDir.path(), TTableFileOptions{});
+                      RestructureTableFiles(path, f, x, settings, true, handlers, privateDir.path(),
+                                            TTableFileOptions{});
                   }),
                   c.code);
     }
@@ -614,8 +616,7 @@ TEST(RestructureDefs, AddChecksNamesAndSizes) {
     TRestructureFieldDefs f;
     f.Add("Name", ftString, 10, false, "", "", "", "", 1);
     EXPECT_EQ(MessageOf([&] { f.Add("", ftString, 10, false, "", "", "", "", 2); }), "Field name missing");
-    EXPECT_EQ(MessageOf([&] { f.Add("NAME", ftString, 10, false, "", "", "", "", 2); }),
-              "Duplicate field name 'NAME'");
+    EXPECT_EQ(MessageOf([&] { f.Add("NAME", ftString, 10, false, "", "", "", "", 2); }), "Duplicate field name 'NAME'");
     for (auto [type, size] : {std::pair{ftString, 0}, {ftString, 251}, {ftInteger, 4}, {ftBCD, 9}}) {
         EXPECT_EQ(MessageOf([&] { f.Add("Other", type, size, false, "", "", "", "", 2); }), "Invalid field size");
     }
@@ -670,10 +671,9 @@ const ConversionCase kConversions[] = {
 TEST(ValueConversion, ConvertsWhatTheNewTypeCanHoldAndReportsTheRest) {
     for (const ConversionCase& c : kConversions) {
         SCOPED_TRACE(std::string(c.value) + " to type " + std::to_string(c.toType));
-        std::vector<TFieldDescriptor> f = {DescriptorFor("Text", ftString, 40, false, 1),
-                                          DescriptorFor("From", c.fromType, c.fromSize, false, 2),
-                                          DescriptorFor("To", c.toType, c.toSize, false, 3),
-                                          DescriptorFor("Back", ftString, 40, false, 4)};
+        std::vector<TFieldDescriptor> f = {
+            DescriptorFor("Text", ftString, 40, false, 1), DescriptorFor("From", c.fromType, c.fromSize, false, 2),
+            DescriptorFor("To", c.toType, c.toSize, false, 3), DescriptorFor("Back", ftString, 40, false, 4)};
         Bytes image(AssignRecordLayout(f), 0);
         SetStringField(f[0], image.data(), c.value);
         Bytes blob, fromBlob, toBlob;

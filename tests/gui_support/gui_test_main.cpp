@@ -1,9 +1,10 @@
 // Runs a GUI test program without a screen: every message box and file
 // dialog is answered by the test through the seams.
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <cstdlib>
 
 #include "controls/message_box.h"
 

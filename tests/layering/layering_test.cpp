@@ -2,14 +2,14 @@
 // its own layer and of the layers below it, never of a layer above. This
 // test reads every #include of the sources and names the file and line of
 // each include that runs against the order.
-#include <gtest/gtest.h>
-
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -24,29 +24,29 @@ struct Layer {
 
 // The ranks are the numbers of the README's Architecture list.
 const Layer kLayers[] = {
-    {"base/", 0},             // text helpers and the clock every layer shares
-    {"dataset/", 1},          // states, record buffers, fields, data sources and links
-    {"csv/", 1},              // CSV reading and writing over the dataset's fields
-    {"engine/files/", 2},     // errors, the file handler, the journal, lock ranges
-    {"engine/records/", 3},   // field types and descriptors, record images and their cache
-    {"engine/index/", 4},     // index file, keys, pages, the B+-tree
-    {"engine/blob/", 4},      // blob file and block chains
-    {"engine/data/", 5},      // the data file that owns its index and blob files
-    {"engine/tables/", 6},    // creation, restructure, rebuild, repair, the integrity check
-    {"query/expr/", 7},       // expression trees, typing and evaluation
-    {"query/sql/", 8},        // SQL lexing and parsing, parameters
-    {"query/filter/", 9},     // the filter language, record sets from indexes
-    {"query/exec/", 10},      // statement analysis, execution and results
-    {"cursor/", 11},          // sessions, databases, the table cursor, the query component
-    {"shell/", 12},           // the larch shell
-    {"data/", 12},            // the data module
-    {"photo/", 13},           // the JPEG codec and picture types
-    {"controls/", 13},        // the bound widgets and the seams
-    {"photo_control/", 14},   // the bound photo control
-    {"report/", 15},          // the banded report engine
-    {"views/", 16},           // the secondary windows
-    {"cli/", 17},             // the command-line commands
-    {"app/", 18},             // start-up and the main window
+    {"base/", 0},            // text helpers and the clock every layer shares
+    {"dataset/", 1},         // states, record buffers, fields, data sources and links
+    {"csv/", 1},             // CSV reading and writing over the dataset's fields
+    {"engine/files/", 2},    // errors, the file handler, the journal, lock ranges
+    {"engine/records/", 3},  // field types and descriptors, record images and their cache
+    {"engine/index/", 4},    // index file, keys, pages, the B+-tree
+    {"engine/blob/", 4},     // blob file and block chains
+    {"engine/data/", 5},     // the data file that owns its index and blob files
+    {"engine/tables/", 6},   // creation, restructure, rebuild, repair, the integrity check
+    {"query/expr/", 7},      // expression trees, typing and evaluation
+    {"query/sql/", 8},       // SQL lexing and parsing, parameters
+    {"query/filter/", 9},    // the filter language, record sets from indexes
+    {"query/exec/", 10},     // statement analysis, execution and results
+    {"cursor/", 11},         // sessions, databases, the table cursor, the query component
+    {"shell/", 12},          // the larch shell
+    {"data/", 12},           // the data module
+    {"photo/", 13},          // the JPEG codec and picture types
+    {"controls/", 13},       // the bound widgets and the seams
+    {"photo_control/", 14},  // the bound photo control
+    {"report/", 15},         // the banded report engine
+    {"views/", 16},          // the secondary windows
+    {"cli/", 17},            // the command-line commands
+    {"app/", 18},            // start-up and the main window
 };
 
 // Folders of sources that are no layer of the program.
@@ -63,7 +63,8 @@ const Layer* LayerOf(const std::string& path) {
     const Layer* best = nullptr;
     for (const Layer& layer : kLayers) {
         const std::string prefix = layer.prefix;
-        if (path.compare(0, prefix.size(), prefix) == 0 && (best == nullptr || prefix.size() > std::strlen(best->prefix))) {
+        if (path.compare(0, prefix.size(), prefix) == 0 &&
+            (best == nullptr || prefix.size() > std::strlen(best->prefix))) {
             best = &layer;
         }
     }

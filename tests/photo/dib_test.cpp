@@ -7,24 +7,22 @@
 namespace hollin {
 namespace {
 
-TEST(DIBTest, RowsArePaddedToWholeWords)
-{
+TEST(DIBTest, RowsArePaddedToWholeWords) {
     struct Case {
         int width;
         int bits;
         std::size_t bytes;
     };
-    for (const Case& c : {Case{1, 24, 4}, Case{3, 24, 12}, Case{5, 24, 16}, Case{5, 8, 8}, Case{7, 4, 4},
-                          Case{9, 4, 8}, Case{33, 1, 8}}) {
+    for (const Case& c : {Case{1, 24, 4}, Case{3, 24, 12}, Case{5, 24, 16}, Case{5, 8, 8}, Case{7, 4, 4}, Case{9, 4, 8},
+                          Case{33, 1, 8}}) {
         EXPECT_EQ(TDIB::RowBytes(c.width, c.bits), c.bytes) << c.width << " x " << c.bits;
     }
 }
 
-TEST(DIBTest, ConversionTurnsRowsAroundAndSwapsRedAndBlue)
-{
+TEST(DIBTest, ConversionTurnsRowsAroundAndSwapsRedAndBlue) {
     QImage image(3, 2, QImage::Format_RGB32);
-    image.setPixel(0, 0, qRgb(10, 20, 30));   // top left
-    image.setPixel(2, 1, qRgb(40, 50, 60));   // bottom right
+    image.setPixel(0, 0, qRgb(10, 20, 30));  // top left
+    image.setPixel(2, 1, qRgb(40, 50, 60));  // bottom right
     const TDIB dib = DIBFromImage(image);
     ASSERT_EQ(dib.BitCount, 24);
     const std::uint8_t* top = dib.Row(1);
@@ -38,8 +36,7 @@ TEST(DIBTest, ConversionTurnsRowsAroundAndSwapsRedAndBlue)
     EXPECT_EQ(back.pixel(2, 1), qRgb(40, 50, 60));
 }
 
-TEST(DIBTest, IndexedAndMonoImagesKeepTheirDepth)
-{
+TEST(DIBTest, IndexedAndMonoImagesKeepTheirDepth) {
     QImage indexed(4, 1, QImage::Format_Indexed8);
     indexed.setColorTable({qRgb(1, 2, 3), qRgb(4, 5, 6)});
     indexed.fill(1);
@@ -52,8 +49,7 @@ TEST(DIBTest, IndexedAndMonoImagesKeepTheirDepth)
     EXPECT_EQ(DIBFromImage(QImage(4, 4, QImage::Format_Grayscale8)).ColourTable.size(), 256u);
 }
 
-TEST(DIBTest, BadInputIsAnError)
-{
+TEST(DIBTest, BadInputIsAnError) {
     EXPECT_THROW(DIBFromImage(QImage()), EInvalidGraphic);
     TDIB shortRows;
     shortRows.Width = 4;

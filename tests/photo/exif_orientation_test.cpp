@@ -1,8 +1,8 @@
 // The EXIF Orientation read from a JPEG's bytes, and the picture turned by it.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "jpeg_fixtures.h"
 #include "photo/exif_orientation.h"
@@ -39,7 +39,8 @@ TEST(ExifOrientation, EachValueIsReadInEitherByteOrder) {
 // An Exif block that is missing or damaged means no turn, never a failure.
 TEST(ExifOrientation, MissingOrDamagedBlocksMeanNormal) {
     const std::string good = ExifOrientationSegment(6);
-    auto changed = [&good](std::size_t at, const std::string& bytes, std::size_t at2 = 0, const std::string& bytes2 = {}) {
+    auto changed = [&good](std::size_t at, const std::string& bytes, std::size_t at2 = 0,
+                           const std::string& bytes2 = {}) {
         std::string segment = good;
         segment.replace(at, bytes.size(), bytes);
         segment.replace(at2, bytes2.size(), bytes2);

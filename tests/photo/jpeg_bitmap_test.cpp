@@ -1,19 +1,19 @@
 // Tests of TJPEGBitmap and the shared default codecs.
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include <unistd.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
+#include "dataset/file_stream.h"
 #include "jpeg_fixtures.h"
 #include "photo/jpeg_bitmap.h"
 #include "photo/jpeg_stream_compressor.h"
 #include "photo/jpeg_stream_decompressor.h"
 #include "photo/photo_errors.h"
-#include "dataset/file_stream.h"
 
 namespace hollin {
 namespace {
@@ -23,13 +23,11 @@ using testing::Bytes;
 // A temporary folder, removed with its files afterwards.
 class TempFolder {
 public:
-    TempFolder()
-    {
+    TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "hollin-photo-XXXXXX").string();
         m_path = ::mkdtemp(pattern.data());
     }
-    ~TempFolder()
-    {
+    ~TempFolder() {
         std::error_code ignored;
         std::filesystem::remove_all(m_path, ignored);
     }
@@ -39,8 +37,7 @@ private:
     std::string m_path;
 };
 
-Bytes FileBytes(const std::string& path)
-{
+Bytes FileBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(file), {});
 }
@@ -56,8 +53,7 @@ protected:
     void SetUp() override { TJPEGBitmap::FreeOwnerlessCodecs(); }
     void TearDown() override { TJPEGBitmap::FreeOwnerlessCodecs(); }
 
-    void Record(TJPEGBitmap& bitmap)
-    {
+    void Record(TJPEGBitmap& bitmap) {
         bitmap.OnProgress = [this](TGraphic&, TProgressStage stage, int percent, const std::string& text) {
             steps.push_back({stage, percent, text});
         };
@@ -66,8 +62,7 @@ protected:
     std::vector<Step> steps;
 };
 
-TEST_F(JPEGBitmapTest, SavingChoosesTheFormatByExtension)
-{
+TEST_F(JPEGBitmapTest, SavingChoosesTheFormatByExtension) {
     TempFolder folder;
     TJPEGBitmap bitmap(testing::MakeImage(20, 10));
     const std::vector<std::pair<std::string, std::uint8_t>> cases = {
@@ -87,8 +82,7 @@ TEST_F(JPEGBitmapTest, SavingChoosesTheFormatByExtension)
     EXPECT_EQ(decoded.Image().size(), QSize(20, 10));
 }
 
-TEST_F(JPEGBitmapTest, LoadingReportsItsProgressTexts)
-{
+TEST_F(JPEGBitmapTest, LoadingReportsItsProgressTexts) {
     TJPEGBitmap bitmap;
     Record(bitmap);
     TMemoryStream stream(testing::MakeJpeg(testing::JpegFixture{}));
@@ -106,8 +100,7 @@ TEST_F(JPEGBitmapTest, LoadingReportsItsProgressTexts)
     }
 }
 
-TEST_F(JPEGBitmapTest, SavingReportsCompressingImage)
-{
+TEST_F(JPEGBitmapTest, SavingReportsCompressingImage) {
     TJPEGBitmap bitmap(testing::MakeImage(16, 16));
     Record(bitmap);
     TMemoryStream stream;
@@ -120,8 +113,7 @@ TEST_F(JPEGBitmapTest, SavingReportsCompressingImage)
     EXPECT_EQ(steps.back().stage, TProgressStage::psEnding);
 }
 
-TEST_F(JPEGBitmapTest, TheFirstStreamCodecIsTheSharedDefaultUntilDestroyed)
-{
+TEST_F(JPEGBitmapTest, TheFirstStreamCodecIsTheSharedDefaultUntilDestroyed) {
     ASSERT_EQ(TJPEGStreamDecompressor::DefaultDecompressor(), nullptr);
     ASSERT_EQ(TJPEGStreamCompressor::DefaultCompressor(), nullptr);
     {
@@ -145,8 +137,7 @@ TEST_F(JPEGBitmapTest, TheFirstStreamCodecIsTheSharedDefaultUntilDestroyed)
     EXPECT_EQ(&TJPEGBitmap::SharedDecompressor(), made);
 }
 
-TEST_F(JPEGBitmapTest, LoadingUsesTheDefaultDecompressorAndRestoresItsHandler)
-{
+TEST_F(JPEGBitmapTest, LoadingUsesTheDefaultDecompressorAndRestoresItsHandler) {
     TJPEGFileDecompressor codec;
     int ownReports = 0;
     codec.OnProgressReport = [&](TJPEGBase&) { ++ownReports; };
@@ -167,8 +158,7 @@ TEST_F(JPEGBitmapTest, LoadingUsesTheDefaultDecompressorAndRestoresItsHandler)
     EXPECT_GT(ownReports, during);  // its own handler is back
 }
 
-TEST_F(JPEGBitmapTest, AFailedLoadKeepsThePixelsAndASaveKeepsTheCompressor)
-{
+TEST_F(JPEGBitmapTest, AFailedLoadKeepsThePixelsAndASaveKeepsTheCompressor) {
     TJPEGBitmap bitmap(testing::MakeImage(5, 5));
     TMemoryStream garbage(Bytes{'n', 'o', 'p', 'e'});
     EXPECT_THROW(bitmap.LoadFromStream(garbage), EJPEGError);

@@ -1,13 +1,14 @@
 // Tests of TJPEGStreamCompressor: depths and colour tables, row order,
 // parameters, comment and markers, the output buffer, pictures, abort.
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <QPainter>
 
+#include "dataset/file_stream.h"
 #include "jpeg_fixtures.h"
 #include "photo/bitmap.h"
 #include "photo/jpeg_stream_compressor.h"
@@ -15,7 +16,6 @@
 #include "photo/metafile.h"
 #include "photo/photo_errors.h"
 #include "photo/picture.h"
-#include "dataset/file_stream.h"
 
 namespace hollin {
 namespace {
@@ -24,15 +24,11 @@ using testing::Bytes;
 using ::testing::ElementsAre;
 
 // A smooth picture, as photos mostly are.
-QRgb Smooth(int x, int y)
-{
-    return qRgb(40 + x * 3, 60 + y * 2, 200 - x - y);
-}
+QRgb Smooth(int x, int y) { return qRgb(40 + x * 3, 60 + y * 2, 200 - x - y); }
 
 // Whether the pixel is within 40 of `colour` in every channel (JPEG blurs
 // colour edges, so callers look away from them).
-bool Near(const QImage& image, int x, int y, QRgb colour)
-{
+bool Near(const QImage& image, int x, int y, QRgb colour) {
     const QRgb p = image.pixel(x, y);
     return std::abs(qRed(p) - qRed(colour)) <= 40 && std::abs(qGreen(p) - qGreen(colour)) <= 40 &&
            std::abs(qBlue(p) - qBlue(colour)) <= 40;
@@ -53,20 +49,17 @@ public:
 
 class CompressorTest : public ::testing::Test {
 protected:
-    Bytes Compress(const QImage& image)
-    {
+    Bytes Compress(const QImage& image) {
         TMemoryStream stream;
         encoder.CompressBitmap(image, stream);
         return stream.Bytes();
     }
-    Bytes CompressDIB(const TDIB& dib)
-    {
+    Bytes CompressDIB(const TDIB& dib) {
         TMemoryStream stream;
         encoder.CompressDIB(dib, stream);
         return stream.Bytes();
     }
-    std::string FailureOf(const std::function<void()>& work)
-    {
+    std::string FailureOf(const std::function<void()>& work) {
         try {
             work();
         } catch (const std::exception& error) {
@@ -78,8 +71,7 @@ protected:
     TJPEGFileCompressor encoder;
 };
 
-TEST_F(CompressorTest, DefaultsAreThoseOfTheMainWindow)
-{
+TEST_F(CompressorTest, DefaultsAreThoseOfTheMainWindow) {
     EXPECT_EQ(encoder.Quality(), 75);
     EXPECT_FALSE(encoder.GrayscaleOutput());
     EXPECT_TRUE(encoder.Comment().empty());
@@ -99,8 +91,7 @@ TEST_F(CompressorTest, DefaultsAreThoseOfTheMainWindow)
     EXPECT_EQ(encoder.Trace_Level(), 0);
 }
 
-TEST_F(CompressorTest, ColourRoundTripAtQuality75StaysClose)
-{
+TEST_F(CompressorTest, ColourRoundTripAtQuality75StaysClose) {
     const QImage original = testing::MakeImage(64, 48, Smooth);
     const Bytes jpeg = Compress(original);
     TJPEGFileDecompressor decoder;
@@ -110,16 +101,14 @@ TEST_F(CompressorTest, ColourRoundTripAtQuality75StaysClose)
     EXPECT_LT(error.Mean, 2.0);
 }
 
-TEST_F(CompressorTest, RowsGoFromTheTopOfThePicture)
-{
+TEST_F(CompressorTest, RowsGoFromTheTopOfThePicture) {
     const QImage original = testing::MakeImage(16, 32, [](int, int y) { return y < 16 ? kRed : kBlue; });
     const QImage decoded = testing::DecodeWithLibjpeg(Compress(original));
     EXPECT_TRUE(Near(decoded, 8, 4, kRed));
     EXPECT_TRUE(Near(decoded, 8, 28, kBlue));
 }
 
-TEST_F(CompressorTest, IndexedPicturesAreExpandedThroughTheirColourTable)
-{
+TEST_F(CompressorTest, IndexedPicturesAreExpandedThroughTheirColourTable) {
     // 8 bits: two colour blocks, plus an index beyond the table (shown black).
     QImage indexed(32, 16, QImage::Format_Indexed8);
     indexed.setColorTable({kRed, kBlue});
@@ -155,12 +144,12 @@ TEST_F(CompressorTest, IndexedPicturesAreExpandedThroughTheirColourTable)
     }
     encoder.SetQuality(100);
     const QImage decoded = testing::DecodeWithLibjpeg(CompressDIB(dib));
-    const QImage expected4 = testing::MakeImage(9, 8, [](int x, int) { return x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); });
+    const QImage expected4 =
+        testing::MakeImage(9, 8, [](int x, int) { return x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); });
     EXPECT_LE(testing::CompareImages(decoded, expected4).Max, 60);
 }
 
-TEST_F(CompressorTest, OtherDepthsAreRefused)
-{
+TEST_F(CompressorTest, OtherDepthsAreRefused) {
     QImage mono(8, 8, QImage::Format_Mono);
     mono.fill(0);
     EXPECT_EQ(FailureOf([&] { Compress(mono); }), "Unable to compress at 1 bit resolution");
@@ -176,8 +165,7 @@ TEST_F(CompressorTest, OtherDepthsAreRefused)
     EXPECT_EQ(FailureOf([&] { Compress(QImage()); }), "Cannot obtain a Device Independent Bitmap");
 }
 
-TEST_F(CompressorTest, ParametersShapeTheFile)
-{
+TEST_F(CompressorTest, ParametersShapeTheFile) {
     const QImage image = testing::MakeImage(64, 64);
     const Bytes plain = Compress(image);
     EXPECT_TRUE(testing::HasMarker(plain, 0xC0));
@@ -208,8 +196,7 @@ TEST_F(CompressorTest, ParametersShapeTheFile)
     EXPECT_FALSE(testing::HasMarker(abbreviated, 0xC4));  // no Huffman tables
 }
 
-TEST_F(CompressorTest, CommentAndMarkersAreWritten)
-{
+TEST_F(CompressorTest, CommentAndMarkersAreWritten) {
     encoder.SetComment("Made by Hollin");
     encoder.OnWriteMarkers = [&](TJPEGBase&) { encoder.WriteMarker(JPEG_APP0 + 5, "extra"); };
     const Bytes jpeg = Compress(testing::MakeImage(16, 16));
@@ -219,7 +206,8 @@ TEST_F(CompressorTest, CommentAndMarkersAreWritten)
     std::vector<std::string> markers;
     decoder.OnJPEGComment = [&](TJPEGDecompressor&, const std::string& text) { comments.push_back(text); };
     decoder.OnJPEGMarker = [&](TJPEGDecompressor& sender, int marker, bool&) {
-        markers.push_back(std::to_string(marker) + ":" + static_cast<TJPEGStreamDecompressor&>(sender).ReadMarkerData());
+        markers.push_back(std::to_string(marker) + ":" +
+                          static_cast<TJPEGStreamDecompressor&>(sender).ReadMarkerData());
     };
     TMemoryStream stream(jpeg);
     decoder.DecompressBitmap(stream);
@@ -229,8 +217,7 @@ TEST_F(CompressorTest, CommentAndMarkersAreWritten)
               "WriteMarker is only possible inside OnWriteMarkers");
 }
 
-TEST_F(CompressorTest, OutputBufferSizeDoesNotChangeTheBytes)
-{
+TEST_F(CompressorTest, OutputBufferSizeDoesNotChangeTheBytes) {
     const QImage image = testing::MakeImage(40, 30);
     const Bytes expected = Compress(image);
     encoder.SetOutputBufferSize(7);
@@ -241,8 +228,7 @@ TEST_F(CompressorTest, OutputBufferSizeDoesNotChangeTheBytes)
     EXPECT_EQ(encoder.OutputBufferSize(), 7u);
 }
 
-TEST_F(CompressorTest, OutputIsAppendedAtTheStreamPosition)
-{
+TEST_F(CompressorTest, OutputIsAppendedAtTheStreamPosition) {
     TMemoryStream stream;
     stream.Write("ABC", 3);
     encoder.CompressBitmap(testing::MakeImage(8, 8), stream);
@@ -254,8 +240,7 @@ TEST_F(CompressorTest, OutputIsAppendedAtTheStreamPosition)
     EXPECT_EQ(bytes[bytes.size() - 1], 0xD9);
 }
 
-TEST_F(CompressorTest, ProgressOfAProgressiveFileRisesToOneHundredAtTheEnd)
-{
+TEST_F(CompressorTest, ProgressOfAProgressiveFileRisesToOneHundredAtTheEnd) {
     std::vector<int> reported;
     encoder.OnProgressReport = [&](TJPEGBase& sender) { reported.push_back(sender.PercentDone()); };
     encoder.SetProgressiveJPEG(true);
@@ -266,8 +251,7 @@ TEST_F(CompressorTest, ProgressOfAProgressiveFileRisesToOneHundredAtTheEnd)
     EXPECT_LT(reported.front(), 50);
 }
 
-TEST_F(CompressorTest, AbortFromProgressStopsWithUserInterrupt)
-{
+TEST_F(CompressorTest, AbortFromProgressStopsWithUserInterrupt) {
     encoder.OnProgressReport = [](TJPEGBase& sender) { sender.Abort(); };
     EXPECT_EQ(FailureOf([&] { Compress(testing::MakeImage(32, 32)); }), "User Interrupt");
     EXPECT_FALSE(encoder.Busy());
@@ -275,8 +259,7 @@ TEST_F(CompressorTest, AbortFromProgressStopsWithUserInterrupt)
     EXPECT_EQ(testing::DecodeWithLibjpeg(Compress(testing::MakeImage(32, 32))).size(), QSize(32, 32));
 }
 
-TEST_F(CompressorTest, PicturesAreBitmapsOrRenderedMetafiles)
-{
+TEST_F(CompressorTest, PicturesAreBitmapsOrRenderedMetafiles) {
     TPicture picture;
     TMemoryStream out;
     const std::string refused = "cannot save a picture that is neither a bitmap nor metafile";

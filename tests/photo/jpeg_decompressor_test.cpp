@@ -1,33 +1,29 @@
 // Tests of TJPEGStreamDecompressor: output modes and palettes, row order,
 // warnings and trace messages, markers, the input buffer, progress and abort.
+#include <stdexcept>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
+#include "dataset/file_stream.h"
 #include "jpeg_fixtures.h"
+#include "photo/bitmap.h"
 #include "photo/jpeg_stream_decompressor.h"
 #include "photo/photo_errors.h"
 #include "photo/picture.h"
-#include "photo/bitmap.h"
-#include "dataset/file_stream.h"
 #include "photo/warning_box.h"
 
 namespace hollin {
 namespace {
 
 using testing::Bytes;
-using testing::JpegFixture;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using testing::JpegFixture;
 
-QRgb TopRedBottomBlue(int, int y)
-{
-    return y < 12 ? qRgb(255, 0, 0) : qRgb(0, 0, 255);
-}
+QRgb TopRedBottomBlue(int, int y) { return y < 12 ? qRgb(255, 0, 0) : qRgb(0, 0, 255); }
 
-Bytes TruncatedJpeg()
-{
+Bytes TruncatedJpeg() {
     JpegFixture fixture;
     fixture.Width = 64;
     fixture.Height = 64;
@@ -39,19 +35,16 @@ class DecompressorTest : public ::testing::Test {
 protected:
     void SetUp() override { TakeRecordedWarningBoxes(); }
 
-    QImage Decode(const Bytes& jpeg)
-    {
+    QImage Decode(const Bytes& jpeg) {
         TMemoryStream stream(jpeg);
         return decoder.DecompressBitmap(stream);
     }
-    TDIB DecodeDIB(const Bytes& jpeg)
-    {
+    TDIB DecodeDIB(const Bytes& jpeg) {
         TMemoryStream stream(jpeg);
         return decoder.DecompressToDIB(stream);
     }
     // The text of the EJPEGError decoding `jpeg` fails with.
-    std::string FailureOf(const Bytes& jpeg)
-    {
+    std::string FailureOf(const Bytes& jpeg) {
         try {
             Decode(jpeg);
         } catch (const EJPEGError& error) {
@@ -59,14 +52,15 @@ protected:
         }
         return "(no error)";
     }
-    void CollectMessages() { decoder.OnWarning = [this](const std::string& text) { messages.push_back(text); }; }
+    void CollectMessages() {
+        decoder.OnWarning = [this](const std::string& text) { messages.push_back(text); };
+    }
 
     TJPEGFileDecompressor decoder;
     std::vector<std::string> messages;
 };
 
-TEST_F(DecompressorTest, GreyPaletteIsAQuarterSineWave)
-{
+TEST_F(DecompressorTest, GreyPaletteIsAQuarterSineWave) {
     const std::vector<QRgb>& palette = TJPEGDecompressor::GreyPalette();
     ASSERT_EQ(palette.size(), 64u);
     const std::vector<std::pair<int, int>> expected = {{0, 0}, {1, 6}, {2, 13}, {3, 19}, {32, 183}, {63, 255}};
@@ -75,8 +69,7 @@ TEST_F(DecompressorTest, GreyPaletteIsAQuarterSineWave)
     }
 }
 
-TEST_F(DecompressorTest, GreyJpegGivesEightBitsOverTheSinePalette)
-{
+TEST_F(DecompressorTest, GreyJpegGivesEightBitsOverTheSinePalette) {
     JpegFixture fixture;
     fixture.Grey = true;
     const Bytes jpeg = testing::MakeJpeg(fixture, [](int, int) { return qRgb(128, 128, 128); });
@@ -92,16 +85,14 @@ TEST_F(DecompressorTest, GreyJpegGivesEightBitsOverTheSinePalette)
     EXPECT_EQ(image.pixel(5, 5), qRgb(183, 183, 183));
 }
 
-TEST_F(DecompressorTest, GreyScaleOutputTurnsAColourJpegGrey)
-{
+TEST_F(DecompressorTest, GreyScaleOutputTurnsAColourJpegGrey) {
     decoder.SetGrayScaleOutput(true);
     const QImage image = Decode(testing::MakeJpeg(JpegFixture{}));
     EXPECT_EQ(image.format(), QImage::Format_Indexed8);
     EXPECT_EQ(image.colorCount(), 64);
 }
 
-TEST_F(DecompressorTest, OutputModeFollowsGreyFlagsThenTheScreen)
-{
+TEST_F(DecompressorTest, OutputModeFollowsGreyFlagsThenTheScreen) {
     struct Case {
         bool greyOutput;
         bool greyImage;
@@ -123,8 +114,7 @@ TEST_F(DecompressorTest, OutputModeFollowsGreyFlagsThenTheScreen)
     }
 }
 
-TEST_F(DecompressorTest, TrueColourRowsAreBottomUpBlueGreenRed)
-{
+TEST_F(DecompressorTest, TrueColourRowsAreBottomUpBlueGreenRed) {
     const Bytes jpeg = testing::MakeJpeg(JpegFixture{}, TopRedBottomBlue);
     const TDIB dib = DecodeDIB(jpeg);
     ASSERT_EQ(dib.BitCount, 24);
@@ -144,8 +134,7 @@ TEST_F(DecompressorTest, TrueColourRowsAreBottomUpBlueGreenRed)
 
 // The picture is the DIB's, whether its rows went through the DIB (palette,
 // grey) or straight into the picture (true colour).
-TEST_F(DecompressorTest, PictureHasTheDIBsPixelsInEveryMode)
-{
+TEST_F(DecompressorTest, PictureHasTheDIBsPixelsInEveryMode) {
     JpegFixture colour;
     colour.Width = 37;  // rows of the DIB padded, the picture's not
     colour.Height = 21;
@@ -171,8 +160,7 @@ TEST_F(DecompressorTest, PictureHasTheDIBsPixelsInEveryMode)
     }
 }
 
-TEST_F(DecompressorTest, PaletteScreenQuantisesToColoursIn8bitMode)
-{
+TEST_F(DecompressorTest, PaletteScreenQuantisesToColoursIn8bitMode) {
     decoder.SetScreen(TScreenKind::skPalette);
     for (bool twoPass : {true, false}) {
         decoder.SetTwoPassQuantize(twoPass);
@@ -184,8 +172,7 @@ TEST_F(DecompressorTest, PaletteScreenQuantisesToColoursIn8bitMode)
     }
 }
 
-TEST_F(DecompressorTest, SixteenColourScreenPacksTwoPixelsPerByteHighNibbleFirst)
-{
+TEST_F(DecompressorTest, SixteenColourScreenPacksTwoPixelsPerByteHighNibbleFirst) {
     decoder.SetScreen(TScreenKind::skSixteenColours);
     // Width 7, columns alternately black and white: a nibble in the wrong
     // half of its byte shows the wrong one.
@@ -207,8 +194,7 @@ TEST_F(DecompressorTest, SixteenColourScreenPacksTwoPixelsPerByteHighNibbleFirst
     EXPECT_EQ(ImageFromDIB(dib).format(), QImage::Format_Indexed8);
 }
 
-TEST_F(DecompressorTest, GreyImageInAColourModeIsRefused)
-{
+TEST_F(DecompressorTest, GreyImageInAColourModeIsRefused) {
     JpegFixture fixture;
     fixture.Grey = true;
     TMemoryStream stream(testing::MakeJpeg(fixture));
@@ -220,8 +206,7 @@ TEST_F(DecompressorTest, GreyImageInAColourModeIsRefused)
     }
 }
 
-TEST_F(DecompressorTest, TruncatedJpegDecodesAfterOneWarning)
-{
+TEST_F(DecompressorTest, TruncatedJpegDecodesAfterOneWarning) {
     CollectMessages();
     const QImage image = Decode(TruncatedJpeg());
     EXPECT_EQ(image.size(), QSize(64, 64));
@@ -229,14 +214,12 @@ TEST_F(DecompressorTest, TruncatedJpegDecodesAfterOneWarning)
     EXPECT_GE(decoder.Warnings(), 1);
 }
 
-TEST_F(DecompressorTest, WarningWithoutHandlerGoesToTheWarningBox)
-{
+TEST_F(DecompressorTest, WarningWithoutHandlerGoesToTheWarningBox) {
     Decode(TruncatedJpeg());
     EXPECT_THAT(TakeRecordedWarningBoxes(), ElementsAre("Premature end of JPEG file"));
 }
 
-TEST_F(DecompressorTest, TraceLevelAboveTwoShowsEveryWarning)
-{
+TEST_F(DecompressorTest, TraceLevelAboveTwoShowsEveryWarning) {
     CollectMessages();
     decoder.SetTrace_Level(3);
     Decode(TruncatedJpeg());
@@ -245,8 +228,7 @@ TEST_F(DecompressorTest, TraceLevelAboveTwoShowsEveryWarning)
     EXPECT_THAT(messages, ::testing::Contains("Corrupt JPEG data: premature end of data segment"));
 }
 
-TEST_F(DecompressorTest, TraceMessagesUpToTraceLevelAreShown)
-{
+TEST_F(DecompressorTest, TraceMessagesUpToTraceLevelAreShown) {
     CollectMessages();
     Decode(testing::MakeJpeg(JpegFixture{}));
     EXPECT_TRUE(messages.empty());
@@ -258,8 +240,7 @@ TEST_F(DecompressorTest, TraceMessagesUpToTraceLevelAreShown)
     EXPECT_EQ(decoder.Warnings(), 0);
 }
 
-TEST_F(DecompressorTest, HostileBytesFailWithTheirTextAndTheDecoderStaysUsable)
-{
+TEST_F(DecompressorTest, HostileBytesFailWithTheirTextAndTheDecoderStaysUsable) {
     JpegFixture fixture;
     fixture.Markers = {{JPEG_COM, std::string(300, 'c')}};
     const Bytes good = testing::MakeJpeg(fixture);
@@ -279,7 +260,8 @@ TEST_F(DecompressorTest, HostileBytesFailWithTheirTextAndTheDecoderStaysUsable)
         badHuffman[dht + 5 + i] = 0xFF;  // more codes than any table may hold
     }
 
-    const Bytes cutInComment(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(testing::FindMarker(good, 0xFE) + 100));
+    const Bytes cutInComment(good.begin(),
+                             good.begin() + static_cast<std::ptrdiff_t>(testing::FindMarker(good, 0xFE) + 100));
 
     const std::vector<std::pair<Bytes, std::string>> cases = {
         {{}, "Premature end of input file"},
@@ -296,8 +278,7 @@ TEST_F(DecompressorTest, HostileBytesFailWithTheirTextAndTheDecoderStaysUsable)
     }
 }
 
-TEST_F(DecompressorTest, LibraryMemoryBeyondItsLimitIsOutOfMemory)
-{
+TEST_F(DecompressorTest, LibraryMemoryBeyondItsLimitIsOutOfMemory) {
     JpegFixture fixture;
     fixture.Width = 256;
     fixture.Height = 256;
@@ -309,8 +290,7 @@ TEST_F(DecompressorTest, LibraryMemoryBeyondItsLimitIsOutOfMemory)
     EXPECT_EQ(Decode(jpeg).size(), QSize(256, 256));
 }
 
-TEST_F(DecompressorTest, CommentReachesOnJPEGCommentOnceAndEmptyOnesNot)
-{
+TEST_F(DecompressorTest, CommentReachesOnJPEGCommentOnceAndEmptyOnesNot) {
     JpegFixture fixture;
     fixture.Markers = {{JPEG_COM, ""}, {JPEG_COM, "Grandma's 80th"}};
     std::vector<std::string> comments;
@@ -322,8 +302,7 @@ TEST_F(DecompressorTest, CommentReachesOnJPEGCommentOnceAndEmptyOnesNot)
     EXPECT_THAT(comments, ElementsAre("Grandma's 80th"));
 }
 
-TEST_F(DecompressorTest, ApplicationMarkersReachOnJPEGMarkerAndAreSkippedUnlessRead)
-{
+TEST_F(DecompressorTest, ApplicationMarkersReachOnJPEGMarkerAndAreSkippedUnlessRead) {
     JpegFixture fixture;
     fixture.Markers = {{JPEG_APP0 + 1, "Exif\0\0data"}, {JPEG_APP0 + 14, "Adobe-ish"}, {JPEG_APP0 + 15, "last"}};
     std::vector<int> seen;
@@ -341,8 +320,7 @@ TEST_F(DecompressorTest, ApplicationMarkersReachOnJPEGMarkerAndAreSkippedUnlessR
     EXPECT_THROW(decoder.ReadMarkerData(), EJPEGError);
 }
 
-TEST_F(DecompressorTest, AnyInputBufferSizeGivesTheSamePictureAndComment)
-{
+TEST_F(DecompressorTest, AnyInputBufferSizeGivesTheSamePictureAndComment) {
     JpegFixture fixture;
     fixture.Markers = {{JPEG_COM, std::string(5000, 'x') + "end"}, {JPEG_APP0 + 2, std::string(9000, 'a')}};
     const Bytes jpeg = testing::MakeJpeg(fixture);
@@ -356,8 +334,7 @@ TEST_F(DecompressorTest, AnyInputBufferSizeGivesTheSamePictureAndComment)
     }
 }
 
-TEST_F(DecompressorTest, StreamIsLeftJustAfterTheImage)
-{
+TEST_F(DecompressorTest, StreamIsLeftJustAfterTheImage) {
     JpegFixture small;
     small.Width = 8;
     small.Height = 8;
@@ -371,8 +348,7 @@ TEST_F(DecompressorTest, StreamIsLeftJustAfterTheImage)
     EXPECT_EQ(stream.Position(), stream.Size());
 }
 
-TEST_F(DecompressorTest, InputBufferCannotChangeWhileItHoldsBytes)
-{
+TEST_F(DecompressorTest, InputBufferCannotChangeWhileItHoldsBytes) {
     JpegFixture fixture;
     fixture.Markers = {{JPEG_COM, "hello"}};
     decoder.OnJPEGComment = [&](TJPEGDecompressor&, const std::string&) { decoder.SetInputBufferSize(10); };
@@ -382,8 +358,7 @@ TEST_F(DecompressorTest, InputBufferCannotChangeWhileItHoldsBytes)
     EXPECT_EQ(decoder.InputBufferSize(), 10u);
 }
 
-TEST_F(DecompressorTest, ProgressRisesToOneHundred)
-{
+TEST_F(DecompressorTest, ProgressRisesToOneHundred) {
     std::vector<int> reported;
     decoder.OnProgressReport = [&](TJPEGBase& sender) { reported.push_back(sender.PercentDone()); };
     JpegFixture fixture;
@@ -396,8 +371,7 @@ TEST_F(DecompressorTest, ProgressRisesToOneHundred)
     EXPECT_LT(reported.front(), 50);
 }
 
-TEST_F(DecompressorTest, AbortFromAnEventStopsWithUserInterrupt)
-{
+TEST_F(DecompressorTest, AbortFromAnEventStopsWithUserInterrupt) {
     const Bytes jpeg = testing::MakeJpeg(JpegFixture{});
     decoder.OnProgressReport = [&](TJPEGBase& sender) { sender.Abort(); };
     EXPECT_EQ(FailureOf(jpeg), "User Interrupt");
@@ -411,8 +385,7 @@ TEST_F(DecompressorTest, AbortFromAnEventStopsWithUserInterrupt)
     EXPECT_EQ(Decode(jpeg).size(), QSize(32, 24));
 }
 
-TEST_F(DecompressorTest, AnExceptionFromAHandlerPassesOn)
-{
+TEST_F(DecompressorTest, AnExceptionFromAHandlerPassesOn) {
     JpegFixture fixture;
     fixture.Markers = {{JPEG_COM, "x"}};
     decoder.OnJPEGComment = [](TJPEGDecompressor&, const std::string&) { throw std::logic_error("handler failed"); };
@@ -430,8 +403,7 @@ TEST_F(DecompressorTest, AnExceptionFromAHandlerPassesOn)
     EXPECT_EQ(FailureOf(testing::MakeJpeg(fixture)), "JPEG codec is already in use");
 }
 
-TEST_F(DecompressorTest, DecodingIntoAPictureNeedsOne)
-{
+TEST_F(DecompressorTest, DecodingIntoAPictureNeedsOne) {
     TMemoryStream stream(testing::MakeJpeg(JpegFixture{}));
     try {
         decoder.DecompressToPicture(stream, nullptr);

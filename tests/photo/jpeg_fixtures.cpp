@@ -2,7 +2,6 @@
 #include "jpeg_fixtures.h"
 
 #include <algorithm>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,13 +13,9 @@
 
 namespace hollin::testing {
 
-QRgb RampPixel(int x, int y)
-{
-    return qRgb((x * 7) % 256, (y * 9) % 256, ((x + y) * 5) % 256);
-}
+QRgb RampPixel(int x, int y) { return qRgb((x * 7) % 256, (y * 9) % 256, ((x + y) * 5) % 256); }
 
-Bytes MakeJpeg(const JpegFixture& fixture, const std::function<QRgb(int x, int y)>& pixel)
-{
+Bytes MakeJpeg(const JpegFixture& fixture, const std::function<QRgb(int x, int y)>& pixel) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -65,8 +60,7 @@ Bytes MakeJpeg(const JpegFixture& fixture, const std::function<QRgb(int x, int y
     return jpeg;
 }
 
-Bytes MakePhotoLikeJpeg(int width, int height, int quality, int seed)
-{
+Bytes MakePhotoLikeJpeg(int width, int height, int quality, int seed) {
     JpegFixture fixture;
     fixture.Width = width;
     fixture.Height = height;
@@ -81,8 +75,7 @@ Bytes MakePhotoLikeJpeg(int width, int height, int quality, int seed)
     });
 }
 
-QImage MakeImage(int width, int height, const std::function<QRgb(int x, int y)>& pixel)
-{
+QImage MakeImage(int width, int height, const std::function<QRgb(int x, int y)>& pixel) {
     QImage image(width, height, QImage::Format_RGB888);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -92,8 +85,7 @@ QImage MakeImage(int width, int height, const std::function<QRgb(int x, int y)>&
     return image;
 }
 
-QImage DecodeWithLibjpeg(const Bytes& jpeg, unsigned scaleDenominator)
-{
+QImage DecodeWithLibjpeg(const Bytes& jpeg, unsigned scaleDenominator) {
     jpeg_decompress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -114,8 +106,7 @@ QImage DecodeWithLibjpeg(const Bytes& jpeg, unsigned scaleDenominator)
     return image;
 }
 
-PixelError CompareImages(const QImage& a, const QImage& b)
-{
+PixelError CompareImages(const QImage& a, const QImage& b) {
     PixelError error;
     if (a.size() != b.size()) {
         error.Max = 256;
@@ -126,7 +117,8 @@ PixelError CompareImages(const QImage& a, const QImage& b)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
-            for (int d : {std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))}) {
+            for (int d :
+                 {std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))}) {
                 error.Max = std::max(error.Max, d);
                 total += d;
             }
@@ -136,8 +128,7 @@ PixelError CompareImages(const QImage& a, const QImage& b)
     return error;
 }
 
-std::size_t FindMarker(const Bytes& jpeg, std::uint8_t code)
-{
+std::size_t FindMarker(const Bytes& jpeg, std::uint8_t code) {
     for (std::size_t i = 0; i + 1 < jpeg.size(); ++i) {
         if (jpeg[i] == 0xFF && jpeg[i + 1] == code) {
             return i;
@@ -146,10 +137,7 @@ std::size_t FindMarker(const Bytes& jpeg, std::uint8_t code)
     return std::string::npos;
 }
 
-bool HasMarker(const Bytes& jpeg, std::uint8_t code)
-{
-    return FindMarker(jpeg, code) != std::string::npos;
-}
+bool HasMarker(const Bytes& jpeg, std::uint8_t code) { return FindMarker(jpeg, code) != std::string::npos; }
 
 std::string ExifOrientationSegment(int value, bool bigEndian) {
     std::string segment("Exif\0\0", 6);

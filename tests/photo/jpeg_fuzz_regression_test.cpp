@@ -1,21 +1,20 @@
 // Inputs the decoder fuzz target once crashed or hung on (fuzz_regressions/):
 // each must now decode or fail with the codec's error, in every output mode.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include <gtest/gtest.h>
+
+#include "dataset/file_stream.h"
 #include "photo/jpeg_stream_decompressor.h"
 #include "photo/photo_errors.h"
-#include "dataset/file_stream.h"
 
 namespace hollin {
 namespace {
 
-std::vector<std::filesystem::path> RegressionFiles()
-{
+std::vector<std::filesystem::path> RegressionFiles() {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(PHOTO_FUZZ_REGRESSIONS_DIR)) {
         if (entry.is_regular_file() && entry.path().extension() == ".jpg") {
@@ -26,8 +25,7 @@ std::vector<std::filesystem::path> RegressionFiles()
     return files;
 }
 
-TEST(FuzzRegressionTest, EveryKeptInputDecodesOrFailsCleanly)
-{
+TEST(FuzzRegressionTest, EveryKeptInputDecodesOrFailsCleanly) {
     const std::vector<std::filesystem::path> files = RegressionFiles();
     ASSERT_FALSE(files.empty());
     for (const auto& path : files) {
@@ -43,8 +41,7 @@ TEST(FuzzRegressionTest, EveryKeptInputDecodesOrFailsCleanly)
                 EXPECT_FALSE(image.isNull()) << path;
             } catch (const EJPEGError& error) {
                 EXPECT_STRNE(error.what(), "") << path;
-            } catch (const EOutOfMemory&) {
-            }
+            } catch (const EOutOfMemory&) {}
             EXPECT_FALSE(decoder.Busy()) << path;
         }
     }

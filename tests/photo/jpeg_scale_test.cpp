@@ -1,9 +1,9 @@
 // Tests of the reduced decode: the choice of the library's DCT scale for the
 // pixels a picture must cover, and the decompressor's reduced output.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "jpeg_fixtures.h"
 #include "photo/jpeg_scale.h"
@@ -25,27 +25,27 @@ TEST(ReducedScale, LargestScaleWhoseOutputStillCoversTheControl) {
         QSize cover;
         int denominator;
     } cases[] = {
-        {{4000, 3000}, kControl, 8},             // a phone's 12 MP: 500 x 375
-        {{3000, 4000}, kControl.transposed(), 8},// the same, stored on its side
-        {{1024, 768}, kControl, 4},              // 256 x 192; 1/8 is 128 x 96
-        {{1480, 1352}, kControl, 8},             // exactly 185 x 169 at 1/8
-        {{1473, 1345}, kControl, 8},             // rounded up to 185 x 169
-        {{1472, 1352}, kControl, 4},             // 184 wide at 1/8
-        {{1480, 1344}, kControl, 4},             // 168 high at 1/8
-        {{370, 338}, kControl, 2},               // exactly the control at 1/2
-        {{368, 338}, kControl, 1},               // 184 wide at 1/2
+        {{4000, 3000}, kControl, 8},               // a phone's 12 MP: 500 x 375
+        {{3000, 4000}, kControl.transposed(), 8},  // the same, stored on its side
+        {{1024, 768}, kControl, 4},                // 256 x 192; 1/8 is 128 x 96
+        {{1480, 1352}, kControl, 8},               // exactly 185 x 169 at 1/8
+        {{1473, 1345}, kControl, 8},               // rounded up to 185 x 169
+        {{1472, 1352}, kControl, 4},               // 184 wide at 1/8
+        {{1480, 1344}, kControl, 4},               // 168 high at 1/8
+        {{370, 338}, kControl, 2},                 // exactly the control at 1/2
+        {{368, 338}, kControl, 1},                 // 184 wide at 1/2
         {{185, 169}, kControl, 1},
-        {{100, 80}, kControl, 1},                // smaller than the control
-        {{12000, 200}, kControl, 1},             // a panorama: 25 high at 1/8
-        {{4000, 3000}, {370, 338}, 8},           // a control at twice the pixels
+        {{100, 80}, kControl, 1},       // smaller than the control
+        {{12000, 200}, kControl, 1},    // a panorama: 25 high at 1/8
+        {{4000, 3000}, {370, 338}, 8},  // a control at twice the pixels
         {{4000, 3000}, {600, 400}, 4},
         {{4000, 3000}, {4000, 3000}, 1},
-        {{4000, 3000}, {0, 0}, 8},               // nothing to cover
+        {{4000, 3000}, {0, 0}, 8},  // nothing to cover
         {{0, 0}, kControl, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.image.width() << " x " << c.image.height() << " for "
-                                          << c.cover.width() << " x " << c.cover.height());
+        SCOPED_TRACE(::testing::Message() << c.image.width() << " x " << c.image.height() << " for " << c.cover.width()
+                                          << " x " << c.cover.height());
         const int denominator = ReducedScaleDenominator(c.image, c.cover);
         EXPECT_EQ(denominator, c.denominator);
         if (c.image.isEmpty()) continue;

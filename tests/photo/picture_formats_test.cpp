@@ -1,25 +1,24 @@
 // Tests of the picture format registry and TPicture's loading by extension.
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
-#include <unistd.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
+#include "dataset/file_stream.h"
 #include "jpeg_fixtures.h"
 #include "photo/jpeg_bitmap.h"
 #include "photo/photo_errors.h"
 #include "photo/picture.h"
 #include "photo/picture_formats.h"
-#include "dataset/file_stream.h"
 
 namespace hollin {
 namespace {
 
 using ::testing::ElementsAre;
 
-TEST(PictureFormatsTest, JpegIsRegisteredForBothExtensions)
-{
+TEST(PictureFormatsTest, JpegIsRegisteredForBothExtensions) {
     TPictureFormats& formats = TPictureFormats::Instance();
     for (const char* extension : {"jpg", "JPG", ".jpeg", "JpEg"}) {
         const TPictureFormat* format = formats.Find(extension);
@@ -29,12 +28,11 @@ TEST(PictureFormatsTest, JpegIsRegisteredForBothExtensions)
     }
     EXPECT_EQ(formats.Find("bmp")->Description, "Bitmaps");
     EXPECT_EQ(formats.Find("gif"), nullptr);
-    EXPECT_THAT(formats.NameFilters(), ElementsAre("All (*.bmp *.jpg *.jpeg)", "Bitmaps (*.bmp)",
-                                                   "JPEG Image (*.jpg)", "JPEG Image (*.jpeg)"));
+    EXPECT_THAT(formats.NameFilters(), ElementsAre("All (*.bmp *.jpg *.jpeg)", "Bitmaps (*.bmp)", "JPEG Image (*.jpg)",
+                                                   "JPEG Image (*.jpeg)"));
 }
 
-TEST(PictureFormatsTest, PictureLoadsByExtensionUntilUnregistered)
-{
+TEST(PictureFormatsTest, PictureLoadsByExtensionUntilUnregistered) {
     std::string pattern = (std::filesystem::temp_directory_path() / "hollin-formats-XXXXXX").string();
     const std::string folder = ::mkdtemp(pattern.data());
     const std::string jpegPath = folder + "/Photo.JPG";

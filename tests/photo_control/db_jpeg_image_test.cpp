@@ -1,27 +1,28 @@
 // The photo control bound to the Photo field of an event table.
-#include <gtest/gtest.h>
-
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QTest>
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
 
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+
 #include "controls/message_box.h"
+#include "cursor/larch_table.h"
 #include "dataset/data_source.h"
 #include "dataset/database_error.h"
-#include "cursor/larch_table.h"
 #include "jpeg_fixtures.h"
 #include "photo/bitmap.h"
-#include "photo_control/db_jpeg_image.h"
 #include "photo/jpeg_stream_decompressor.h"
 #include "photo/oriented_image.h"
 #include "photo/warning_box.h"
-#include "tests/support/test_folder.h"
+#include "photo_control/db_jpeg_image.h"
 #include "tests/support/event_cursor.h"
 #include "tests/support/event_table.h"
+#include "tests/support/test_folder.h"
 
 namespace hollin::ui {
 namespace {

@@ -1,19 +1,18 @@
 // Typing and evaluation of expression trees over one event record.
-#include "query/expr/expression_eval.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "dataset/date_time.h"
 #include "engine/files/byte_order.h"
 #include "engine/files/engine_error.h"
 #include "engine/records/record_fields.h"
 #include "engine/records/record_layout.h"
+#include "query/expr/expression_eval.h"
 #include "query/expr/like_match.h"
 #include "query/expr/value_compare.h"
 
@@ -27,15 +26,43 @@ const char* const kWhere = "WHERE or JOIN clause";
 // ---- Tree builders, shaped as the parser builds its trees.
 
 std::string OpName(TOpCode code) {
-    static const std::map<TOpCode, std::string> names = {
-        {op::IsBlank, "IS BLANK"}, {op::Eq, "="}, {op::Ne, "<>"}, {op::Gt, ">"}, {op::Lt, "<"}, {op::Ge, ">="},
-        {op::Le, "<="}, {op::Not, "NOT"}, {op::And, "AND"}, {op::Or, "OR"}, {op::Negate, "-"}, {op::Plus, "+"},
-        {op::Add, "+"}, {op::Subtract, "-"}, {op::Multiply, "*"}, {op::Divide, "/"}, {op::Sum, "SUM"},
-        {op::Count, "COUNT"}, {op::Min, "MIN"}, {op::Max, "MAX"}, {op::Avg, "AVG"}, {op::Like, "LIKE"},
-        {op::NotLike, "NOT LIKE"}, {op::In, "IN"}, {op::NotIn, "NOT IN"}, {op::Between, "BETWEEN"},
-        {op::NotBetween, "NOT BETWEEN"}, {op::Upper, "UPPER"}, {op::Lower, "LOWER"}, {op::Substring, "SUBSTRING"},
-        {op::TrimLeading, "TRIM"}, {op::TrimTrailing, "TRIM"}, {op::TrimBoth, "TRIM"}, {op::ExtractYear, "EXTRACT"},
-        {op::ExtractMonth, "EXTRACT"}, {op::ExtractDay, "EXTRACT"}, {op::IsNotBlank, "IS NOT BLANK"}};
+    static const std::map<TOpCode, std::string> names = {{op::IsBlank, "IS BLANK"},
+                                                         {op::Eq, "="},
+                                                         {op::Ne, "<>"},
+                                                         {op::Gt, ">"},
+                                                         {op::Lt, "<"},
+                                                         {op::Ge, ">="},
+                                                         {op::Le, "<="},
+                                                         {op::Not, "NOT"},
+                                                         {op::And, "AND"},
+                                                         {op::Or, "OR"},
+                                                         {op::Negate, "-"},
+                                                         {op::Plus, "+"},
+                                                         {op::Add, "+"},
+                                                         {op::Subtract, "-"},
+                                                         {op::Multiply, "*"},
+                                                         {op::Divide, "/"},
+                                                         {op::Sum, "SUM"},
+                                                         {op::Count, "COUNT"},
+                                                         {op::Min, "MIN"},
+                                                         {op::Max, "MAX"},
+                                                         {op::Avg, "AVG"},
+                                                         {op::Like, "LIKE"},
+                                                         {op::NotLike, "NOT LIKE"},
+                                                         {op::In, "IN"},
+                                                         {op::NotIn, "NOT IN"},
+                                                         {op::Between, "BETWEEN"},
+                                                         {op::NotBetween, "NOT BETWEEN"},
+                                                         {op::Upper, "UPPER"},
+                                                         {op::Lower, "LOWER"},
+                                                         {op::Substring, "SUBSTRING"},
+                                                         {op::TrimLeading, "TRIM"},
+                                                         {op::TrimTrailing, "TRIM"},
+                                                         {op::TrimBoth, "TRIM"},
+                                                         {op::ExtractYear, "EXTRACT"},
+                                                         {op::ExtractMonth, "EXTRACT"},
+                                                         {op::ExtractDay, "EXTRACT"},
+                                                         {op::IsNotBlank, "IS NOT BLANK"}};
     return names.at(code);
 }
 
@@ -149,7 +176,7 @@ std::vector<Node> List(T... nodes) {
 // ---- One record of a small event table.
 
 TFieldDescriptor Field(const std::string& name, uint8_t type, uint8_t size = 0, uint8_t subType = 0,
-                      uint8_t scale = 0) {
+                       uint8_t scale = 0) {
     TFieldDescriptor f;
     f.name = name;
     f.physType = type;
@@ -245,31 +272,24 @@ std::string Render(const TExpressionNode& n) {
     if (n.isNull) return "NULL";
     char text[64];
     switch (n.dataType) {
-        case dtype::Boolean:
-            return BooleanValue(n) ? "B:true" : "B:false";
+        case dtype::Boolean: return BooleanValue(n) ? "B:true" : "B:false";
         case dtype::SmallInt:
         case dtype::Integer:
-        case dtype::Word:
-            return "I:" + std::to_string(WholeValue(n));
-        case dtype::Float:
-            std::snprintf(text, sizeof text, "F:%g", n.DoubleValue());
-            return text;
+        case dtype::Word: return "I:" + std::to_string(WholeValue(n));
+        case dtype::Float: std::snprintf(text, sizeof text, "F:%g", n.DoubleValue()); return text;
         case dtype::Bcd:
             std::snprintf(text, sizeof text, "N:%.4f", static_cast<double>(n.Int64Value()) / 10000.0);
             return text;
-        case dtype::Date:
-            return "D:" + hollin::FormatDate(n.Int32Value());
-        case dtype::Time:
-            return "T:" + hollin::FormatTime(n.Int32Value());
+        case dtype::Date: return "D:" + hollin::FormatDate(n.Int32Value());
+        case dtype::Time: return "T:" + hollin::FormatTime(n.Int32Value());
         case dtype::Timestamp: {
             const double ms = n.DoubleValue();
             const auto day = static_cast<int32_t>(std::floor(ms / 86400000.0));
-            return "TS:" + hollin::FormatDateTime(hollin::MakeDateTime(day, static_cast<int32_t>(ms - day * 86400000.0)));
+            return "TS:" +
+                   hollin::FormatDateTime(hollin::MakeDateTime(day, static_cast<int32_t>(ms - day * 86400000.0)));
         }
-        case dtype::String:
-            return "S:" + n.StringValue();
-        default:
-            return "?";
+        case dtype::String: return "S:" + n.StringValue();
+        default: return "?";
     }
 }
 
@@ -296,8 +316,8 @@ TEST_F(ExpressionEvalTest, ExpressionsOverOneRecord) {
         {"Event = 'Birthday'", [] { return Bin(op::Eq, Col("Event"), Str("Birthday")); }, "B:true"},
         {"'Event' = 'Birthday'", [] { return Bin(op::Eq, Str("Event"), Str("Birthday")); }, "B:true"},
         {"'Event' = 'Passing'", [] { return Bin(op::Eq, Str("Event"), Str("Passing")); }, "B:false"},
-        {"'FirstName' = 'MiddleName' (text MiddleName)", [] { return Bin(op::Eq, Str("FirstName"), Str("MiddleName")); },
-         "B:false"},
+        {"'FirstName' = 'MiddleName' (text MiddleName)",
+         [] { return Bin(op::Eq, Str("FirstName"), Str("MiddleName")); }, "B:false"},
         {"FirstName = MiddleName", [] { return Bin(op::Eq, Col("FirstName"), Col("MiddleName")); }, "B:true"},
         {"Events.Event = 'Birthday'", [] { return Bin(op::Eq, Col("Event", "Events"), Str("Birthday")); }, "B:true"},
         {"IndexField = 42", [] { return Bin(op::Eq, Col("IndexField"), Int(42)); }, "B:true"},
@@ -349,8 +369,7 @@ TEST_F(ExpressionEvalTest, ExpressionsOverOneRecord) {
          "B:true"},
         {"Kids BETWEEN 1 AND 2", [] { return Pred(op::Between, Col("Kids"), List(Int(1), Int(2))); }, "B:false"},
         {"Kids BETWEEN 3 AND 3", [] { return Pred(op::Between, Col("Kids"), List(Int(3), Int(3))); }, "B:true"},
-        {"Kids NOT BETWEEN 1 AND 2", [] { return Pred(op::NotBetween, Col("Kids"), List(Int(1), Int(2))); },
-         "B:true"},
+        {"Kids NOT BETWEEN 1 AND 2", [] { return Pred(op::NotBetween, Col("Kids"), List(Int(1), Int(2))); }, "B:true"},
         {"Amount BETWEEN 12 AND 12.5",
          [] { return Pred(op::Between, Col("Amount"), List(Int(12), Flt(12.5, "12.5"))); }, "B:true"},
         // Booleans.
@@ -360,8 +379,7 @@ TEST_F(ExpressionEvalTest, ExpressionsOverOneRecord) {
          [] { return Bin(op::And, Col("Married"), Bin(op::Eq, Col("Event"), Str("Birthday"))); }, "B:true"},
         {"Married AND Kids = 2", [] { return Bin(op::And, Col("Married"), Bin(op::Eq, Col("Kids"), Int(2))); },
          "B:false"},
-        {"Kids = 2 OR Married", [] { return Bin(op::Or, Bin(op::Eq, Col("Kids"), Int(2)), Col("Married")); },
-         "B:true"},
+        {"Kids = 2 OR Married", [] { return Bin(op::Or, Bin(op::Eq, Col("Kids"), Int(2)), Col("Married")); }, "B:true"},
         {"Married = TRUE", [] { return Bin(op::Eq, Col("Married"), Bool(true)); }, "B:true"},
         {"TRUE (stored as 1, given as all bits)", [] { return Bool(true); }, "B:true"},
         {"Married <> FALSE", [] { return Bin(op::Ne, Col("Married"), Bool(false)); }, "B:true"},
@@ -392,8 +410,8 @@ TEST_F(ExpressionEvalTest, ExpressionsOverOneRecord) {
         // EXTRACT.
         {"EXTRACT(MONTH FROM BlankDate)", [] { return Fn(op::ExtractMonth, Col("BlankDate")); }, "I:0"},
         {"EXTRACT(YEAR FROM BlankDate)", [] { return Fn(op::ExtractYear, Col("BlankDate")); }, "I:0"},
-        {"EXTRACT(MONTH FROM BlankDate) = 5", [] { return Bin(op::Eq, Fn(op::ExtractMonth, Col("BlankDate")), Int(5)); },
-         "B:false"},
+        {"EXTRACT(MONTH FROM BlankDate) = 5",
+         [] { return Bin(op::Eq, Fn(op::ExtractMonth, Col("BlankDate")), Int(5)); }, "B:false"},
         {"EXTRACT(YEAR FROM EventDate)", [] { return Fn(op::ExtractYear, Col("EventDate")); }, "I:1990"},
         {"EXTRACT(MONTH FROM Stamp)", [] { return Fn(op::ExtractMonth, Col("Stamp")); }, "I:5"},
         {"EXTRACT(DAY FROM Stamp)", [] { return Fn(op::ExtractDay, Col("Stamp")); }, "I:17"},
@@ -507,8 +525,8 @@ TEST_F(ExpressionEvalTest, ResultTypesAndSizes) {
         {"Visits - Kids", [] { return Bin(op::Subtract, Col("Visits"), Col("Kids")); }, dtype::Word, 2, 0},
         {"Kids / 2", [] { return Bin(op::Divide, Col("Kids"), Int(2)); }, dtype::Float, 8, 0},
         {"Amount * Kids", [] { return Bin(op::Multiply, Col("Amount"), Col("Kids")); }, dtype::Bcd, 8, 2},
-        {"EventDate - EventDate", [] { return Bin(op::Subtract, Col("EventDate"), Col("EventDate")); },
-         dtype::Integer, 4, 0},
+        {"EventDate - EventDate", [] { return Bin(op::Subtract, Col("EventDate"), Col("EventDate")); }, dtype::Integer,
+         4, 0},
         {"Stamp - Stamp", [] { return Bin(op::Subtract, Col("Stamp"), Col("Stamp")); }, dtype::Float, 8, 0},
         {"Kids + Stamp", [] { return Bin(op::Add, Col("Kids"), Col("Stamp")); }, dtype::Timestamp, 8, 0},
         {"MAX(Amount)", [] { return Fn(op::Max, Col("Amount")); }, dtype::Bcd, 8, 2},
@@ -658,12 +676,15 @@ TEST_F(ExpressionEvalTest, LongMessagesAreCutTo127Characters) {
 // ---- Field values carried into nodes.
 
 TEST(LoadFieldValue, ConvertsStoredBytesToNodeValues) {
-    std::vector<TFieldDescriptor> fields = {
-        Field("Id", phys::Int32, 0, subtype::AutoInc), Field("Whole", phys::Bcd, 0, 0, 0),
-        Field("Cents", phys::Bcd, 0, 0, 2),           Field("Fine", phys::Bcd, 0, 0, 6),
-        Field("Flag", phys::Boolean),                 Field("Text", phys::String, 250),
-        Field("Empty", phys::String, 10),             Field("Huge", phys::Bcd, 0, 0, 0),
-        Field("Extended", phys::Float10)};
+    std::vector<TFieldDescriptor> fields = {Field("Id", phys::Int32, 0, subtype::AutoInc),
+                                            Field("Whole", phys::Bcd, 0, 0, 0),
+                                            Field("Cents", phys::Bcd, 0, 0, 2),
+                                            Field("Fine", phys::Bcd, 0, 0, 6),
+                                            Field("Flag", phys::Boolean),
+                                            Field("Text", phys::String, 250),
+                                            Field("Empty", phys::String, 10),
+                                            Field("Huge", phys::Bcd, 0, 0, 0),
+                                            Field("Extended", phys::Float10)};
     for (std::size_t i = 0; i < fields.size(); ++i) fields[i].number = static_cast<uint16_t>(i + 1);
     std::vector<uint8_t> image(AssignRecordLayout(fields), 0);
     SetRecordId(image.data(), 7);
@@ -720,10 +741,10 @@ TEST(LikeMatch, Patterns) {
         const char* pattern;
         bool match;
     };
-    const Case cases[] = {{"Birthday", "B_rth%", true}, {"Birthday", "b%", false},     {"Birthday", "Birthday", true},
-                          {"Birthday", "Birth", false}, {"", "%", true},               {"", "_", false},
-                          {"abc", "%%c", true},         {"abcabd", "%ab_", true},      {"aaa", "a%a%a", true},
-                          {"aa", "a%a%a", false},       {"a%b", "a%b", true},          {"ab", "a__", false},
+    const Case cases[] = {{"Birthday", "B_rth%", true},   {"Birthday", "b%", false}, {"Birthday", "Birthday", true},
+                          {"Birthday", "Birth", false},   {"", "%", true},           {"", "_", false},
+                          {"abc", "%%c", true},           {"abcabd", "%ab_", true},  {"aaa", "a%a%a", true},
+                          {"aa", "a%a%a", false},         {"a%b", "a%b", true},      {"ab", "a__", false},
                           {"Mother's Day", "%'s%", true}, {"xyz", "x%z%", true}};
     for (const auto& c : cases) EXPECT_EQ(LikeMatch(c.text, c.pattern), c.match) << c.text << " LIKE " << c.pattern;
 }

@@ -1,6 +1,6 @@
-#include "query/expr/expression_node.h"
-
 #include <gtest/gtest.h>
+
+#include "query/expr/expression_node.h"
 
 namespace larch {
 namespace {

@@ -74,7 +74,8 @@ std::vector<int32_t> PlainSelection(TDataFile& file, const std::string& text, ho
         ColumnProvider provider = [&](const TExpressionNode& column, TExpressionNode& into) {
             LoadFieldValue(fields[column.fieldNumber - 1], image, into);
         };
-        if (EvaluateCondition(*tree, provider, TCompareLanguage{})) ids.push_back(static_cast<int32_t>(RecordId(image)));
+        if (EvaluateCondition(*tree, provider, TCompareLanguage{}))
+            ids.push_back(static_cast<int32_t>(RecordId(image)));
     }
     std::sort(ids.begin(), ids.end());
     return ids;

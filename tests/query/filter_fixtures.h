@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "dataset/dataset_types.h"
 #include "cursor/larch_table.h"
+#include "dataset/dataset_types.h"
 
 namespace larch::test_support {
 

@@ -2,14 +2,14 @@
 // its RecordCount equal what a plain evaluation of the same text selects, on
 // a table with indexes for every field and on one without, also after posts
 // and deletes made through the filtered cursor.
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <random>
 
+#include <gtest/gtest.h>
+
 #include "dataset/date_time.h"
-#include "tests/support/test_folder.h"
 #include "tests/query/filter_fixtures.h"
+#include "tests/support/test_folder.h"
 
 namespace larch {
 namespace {
@@ -47,9 +47,9 @@ public:
 
 private:
     std::string Event() {
-        static const char* const events[] = {"Birthday", "birthday", "BIRTHDAY", "Birth",   "Birth*",
-                                             "Passing",  "passing",  "Anniversary", "*",    "Mother's Day",
-                                             "Wedding",  "B"};
+        static const char* const events[] = {"Birthday", "birthday",     "BIRTHDAY", "Birth",
+                                             "Birth*",   "Passing",      "passing",  "Anniversary",
+                                             "*",        "Mother's Day", "Wedding",  "B"};
         return events[Pick(12)];
     }
 
@@ -77,7 +77,8 @@ private:
     }
 
     std::string Comparison() {
-        static const char* const fields[] = {"Event", "FirstName", "Age", "IndexField", "Score", "Married", "EventDate"};
+        static const char* const fields[] = {"Event", "FirstName", "Age",      "IndexField",
+                                             "Score", "Married",   "EventDate"};
         static const char* const ops[] = {"=", "<>", "<", ">", "<=", ">="};
         std::string field = fields[Pick(7)];
         if (field == "Married" && Chance(0.3)) return "Married";

@@ -1,24 +1,23 @@
 // Filter record sets of a data file: sets from index ranges without record
 // reads, scans for what no index answers, the AND order, the coverage rule,
 // the filter limits and handle errors, and a build that restarts.
-#include "query/filter/filter_list.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
 
-#include "engine/files/engine_error.h"
+#include <gtest/gtest.h>
+
 #include "engine/data/larch_scopes.h"
+#include "engine/files/engine_error.h"
 #include "engine/records/record_fields.h"
 #include "query/expr/expression_eval.h"
 #include "query/filter/filter_buffer.h"
-#include "tests/support/test_folder.h"
+#include "query/filter/filter_list.h"
 #include "tests/query/filter_fixtures.h"
+#include "tests/support/engine_error_code.h"
 #include "tests/support/event_cursor.h"
 #include "tests/support/event_table.h"
 #include "tests/support/month_condition.h"
-#include "tests/support/engine_error_code.h"
+#include "tests/support/test_folder.h"
 
 namespace larch {
 namespace {
@@ -175,11 +174,11 @@ protected:
         test_support::CreatePeopleTable(folder.path(), true);
         auto table = test_support::PeopleCursor(folder.path());
         table->Open();
-        AddPerson(*table, Person{.event = "x", .age = -5});         // ID 1
-        AddPerson(*table, Person{.event = "y", .age = 0});          // ID 2
-        AddPerson(*table, Person{});                                // ID 3: all NULL
-        AddPerson(*table, Person{.event = "X", .age = 3});          // ID 4
-        AddPerson(*table, Person{.firstName = "Jo", .age = 40});    // ID 5: NULL event
+        AddPerson(*table, Person{.event = "x", .age = -5});       // ID 1
+        AddPerson(*table, Person{.event = "y", .age = 0});        // ID 2
+        AddPerson(*table, Person{});                              // ID 3: all NULL
+        AddPerson(*table, Person{.event = "X", .age = 3});        // ID 4
+        AddPerson(*table, Person{.firstName = "Jo", .age = 40});  // ID 5: NULL event
         table->Close();
         file = OpenExclusive(folder / "People.DAT");
     }
@@ -204,7 +203,7 @@ TEST_F(NullableSets, IndexSetsMatchTheEvaluatorIncludingNulls) {
         {"Event >= 'x'", false, {1, 2}},
         {"NOT Event = 'y'", false, {1, 3, 4, 5}},
         {"Event = 'x' OR Event = 'y'", false, {1, 2}},
-        {"Age < -1", false, {1}},              // a NULL number orders as 0
+        {"Age < -1", false, {1}},  // a NULL number orders as 0
         {"Age > -1", false, {2, 3, 4, 5}},
         {"Age <= 0", false, {1, 2, 3}},
         {"Age >= 0", false, {2, 3, 4, 5}},
@@ -241,8 +240,8 @@ TEST_F(NullableSets, CoverageRuleSendsWideConditionsToTheScan) {
         EXPECT_EQ(filter->Verdict(), coverage ? verdict::Partial : verdict::Full);
         EXPECT_EQ(list.RecordReads(), coverage ? 1u : 0u);  // only the Age = 3 survivor
 
-        TFilter* top = list.AddTree(DecodeFilterBuffer(BufferOf(*file, "Event <> 'q'"), file->Fields(), file->FileName()),
-                                    coverage);
+        TFilter* top = list.AddTree(
+            DecodeFilterBuffer(BufferOf(*file, "Event <> 'q'"), file->Fields(), file->FileName()), coverage);
         EXPECT_EQ(top->Verdict(), verdict::Full);
     }
 }
@@ -280,7 +279,11 @@ TEST_F(NullableSets, BuffersThatAreNotSoundFailWith10051) {
     EXPECT_EQ(corrupt([](auto& b) { b[4] = 0; }), 10051);                // no 0xFFFF marker
     EXPECT_EQ(corrupt([](auto& b) { b[8] = 200; }), 10051);              // literal area past the end
     EXPECT_EQ(corrupt([](auto& b) { b[10] = 9; }), 10051);               // unknown node class
-    EXPECT_EQ(corrupt([](auto& b) { b[18] = 0; b[19] = 0; }), 10051);   // the root is its own child
+    EXPECT_EQ(corrupt([](auto& b) {
+                  b[18] = 0;
+                  b[19] = 0;
+              }),
+              10051);                                                       // the root is its own child
     const std::vector<uint8_t> twoFields = BufferOf(*file, "Age = Score");  // ends with the name Score
     EXPECT_EQ(corrupt([](auto&) {}, &twoFields), 0);
     EXPECT_EQ(corrupt([](auto& b) { b.back() = 'x'; }, &twoFields), 10051);  // a name without terminator

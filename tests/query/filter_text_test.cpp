@@ -5,19 +5,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "dataset/date_time.h"
 #include "engine/files/byte_order.h"
 #include "engine/files/engine_error.h"
 #include "query/filter/filter_buffer.h"
-#include "tests/support/test_folder.h"
 #include "tests/query/filter_fixtures.h"
 #include "tests/support/event_cursor.h"
 #include "tests/support/event_table.h"
+#include "tests/support/test_folder.h"
 
 namespace larch {
 namespace {
@@ -42,8 +42,7 @@ std::string MessageOf(const std::function<void()>& action) {
 std::string Print(const TExpressionNode* n) {
     if (n == nullptr) return "?";
     switch (n->nodeClass) {
-        case node::Column:
-            return n->columnName;
+        case node::Column: return n->columnName;
         case node::Constant:
             if (n->isNull) return "NULL";
             if (n->dataType == dtype::String) return "'" + n->StringValue() + "'";
@@ -54,10 +53,8 @@ std::string Print(const TExpressionNode* n) {
         case node::CompareWithOptions:
             return "(" + n->name + (n->caseInsensitive ? "ci" : "") + std::to_string(n->prefixLength) + " " +
                    Print(n->left.get()) + " " + Print(n->right.get()) + ")";
-        case node::Unary:
-            return "(" + n->name + " " + Print(n->left.get()) + ")";
-        default:
-            return "(" + n->name + " " + Print(n->left.get()) + " " + Print(n->right.get()) + ")";
+        case node::Unary: return "(" + n->name + " " + Print(n->left.get()) + ")";
+        default: return "(" + n->name + " " + Print(n->left.get()) + " " + Print(n->right.get()) + ")";
     }
 }
 
@@ -70,8 +67,8 @@ protected:
         table = test_support::PeopleCursor(folder.path(), "FirstName");
         table->Open();
         const char* names[] = {"Ann", "Bob", "Cy", "Dee", "Ed", "Flo", "Gus", "Hal", "Ivy", "Jo"};
-        const char* events[] = {"Passing", "passing", "Birthday", "Birth*", "Birth",
-                                "Anniversary", "*", "Mother's Day", nullptr, "Wedding"};
+        const char* events[] = {"Passing",     "passing", "Birthday",     "Birth*", "Birth",
+                                "Anniversary", "*",       "Mother's Day", nullptr,  "Wedding"};
         for (int i = 0; i < 10; ++i) {
             Person p{.firstName = names[i]};
             if (events[i]) p.event = events[i];
@@ -239,9 +236,8 @@ TEST_F(FilterText, FilterOnAClosedCursorAppliesAtOpenAndFilteredSwitches) {
 TEST_F(FilterText, OnFilterRecordIsACallbackFilter) {
     table->SetFilter("Age >= 30");
     table->SetFiltered(true);
-    table->SetOnFilterRecord([](hollin::TDataSet& d, bool& accept) {
-        accept = d.FieldByName("FirstName").AsString() < "F";
-    });
+    table->SetOnFilterRecord(
+        [](hollin::TDataSet& d, bool& accept) { accept = d.FieldByName("FirstName").AsString() < "F"; });
     EXPECT_EQ(VisitedIds(*table), (std::vector<int32_t>{4, 5}));  // Dee, Ed: both filters
     EXPECT_EQ(table->RecordCount(), 2);
     table->SetOnFilterRecord(nullptr);

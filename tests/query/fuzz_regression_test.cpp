@@ -1,10 +1,10 @@
 // Inputs the fuzz targets once failed on, replayed through the same code: each
 // must end in a refusal or a result, never a crash or a sanitizer report.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "fuzz/larch_fuzz_cases.h"
 

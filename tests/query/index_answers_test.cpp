@@ -3,19 +3,19 @@
 // index's candidates and drops the ones that differ in case; COUNT(*) over
 // one index's ranges comes from the subtree counts, with deleted and reused
 // record slots; scans see changes still in the cache.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
 #include <optional>
+
+#include <gtest/gtest.h>
 
 #include "engine/data/larch_scopes.h"
 #include "query/exec/data_query.h"
 #include "query/filter/filter_buffer.h"
 #include "query/filter/filter_list.h"
 #include "query/filter/record_set_builder.h"
-#include "tests/support/test_folder.h"
 #include "tests/query/filter_fixtures.h"
+#include "tests/support/test_folder.h"
 
 namespace larch {
 namespace {
@@ -131,10 +131,18 @@ TEST_F(IndexAnswers, CaseSensitiveEqualityTestsOnlyTheCandidatesOfTheCaseInsensi
 TEST_F(IndexAnswers, CountFromSubtreeCountsEqualsEvaluation) {
     // Ages run from -2 to 10 with NULLs, which the ordering comparisons take as 0.
     const char* const conditions[] = {
-        "Age = 3",          "Age <> 3",         "Age < 2",
-        "Age >= 2 AND Age < 7", "Age < 0 OR Age > 8", "NOT (Age = 3)",
-        "Age BETWEEN 1 AND 4", "Age IN (1, 5, 9)", "Age IS NULL",
-        "IndexField > 40",  "Event = 'X'",      "Age = 3 AND Event = 'X'",
+        "Age = 3",
+        "Age <> 3",
+        "Age < 2",
+        "Age >= 2 AND Age < 7",
+        "Age < 0 OR Age > 8",
+        "NOT (Age = 3)",
+        "Age BETWEEN 1 AND 4",
+        "Age IN (1, 5, 9)",
+        "Age IS NULL",
+        "IndexField > 40",
+        "Event = 'X'",
+        "Age = 3 AND Event = 'X'",
     };
     auto check = [&](const std::string& stage) {
         auto file = OpenFile();

@@ -2,19 +2,19 @@
 // index), the shape it plans, and the key positions of the ranges, over a
 // table whose Age keys are known position by position: two blank keys
 // first, then the ages 0 to 9 at positions 3 to 12.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/data/larch_scopes.h"
 #include "query/filter/index_planner.h"
 #include "query/filter/record_set_builder.h"
-#include "tests/support/test_folder.h"
 #include "tests/query/filter_fixtures.h"
+#include "tests/support/test_folder.h"
 
 namespace larch {
 namespace {
@@ -140,8 +140,7 @@ TEST_F(IndexPlannerTest, LeavesAnIndexAnswersGetTheirIndexShapeAndKeyPositions) 
     const Case cases[] = {
         {"Age = 4", [&] { return Bin(op::Eq, age(), Int(4)); }, "Age", TLeafShape::Eq, {{7, 7}}},
         {"Age = 42", [&] { return Bin(op::Eq, age(), Int(42)); }, "Age", TLeafShape::Eq, {}},
-        {"Age <> 4 (blanks too)", [&] { return Bin(op::Ne, age(), Int(4)); }, "Age", TLeafShape::Ne,
-         {{1, 6}, {8, 12}}},
+        {"Age <> 4 (blanks too)", [&] { return Bin(op::Ne, age(), Int(4)); }, "Age", TLeafShape::Ne, {{1, 6}, {8, 12}}},
         // The ordering comparisons take a blank as 0.
         {"Age < 3 (blanks pass)", [&] { return Bin(op::Lt, age(), Int(3)); }, "Age", TLeafShape::Lt, {{1, 5}}},
         {"Age < 0 (nothing)", [&] { return Bin(op::Lt, age(), Int(0)); }, "Age", TLeafShape::Lt, {}},
@@ -149,45 +148,92 @@ TEST_F(IndexPlannerTest, LeavesAnIndexAnswersGetTheirIndexShapeAndKeyPositions) 
         {"Age > 3 (no blanks)", [&] { return Bin(op::Gt, age(), Int(3)); }, "Age", TLeafShape::Gt, {{7, 12}}},
         {"Age >= 9", [&] { return Bin(op::Ge, age(), Int(9)); }, "Age", TLeafShape::Ge, {{12, 12}}},
         {"Age >= -1 (blanks pass)", [&] { return Bin(op::Ge, age(), Int(-1)); }, "Age", TLeafShape::Ge, {{1, 12}}},
-        {"Age = 4.0 (exact in a smallint)", [&] { return Bin(op::Eq, age(), Real(4.0)); }, "Age", TLeafShape::Eq,
+        {"Age = 4.0 (exact in a smallint)",
+         [&] { return Bin(op::Eq, age(), Real(4.0)); },
+         "Age",
+         TLeafShape::Eq,
          {{7, 7}}},
         {"Age = NULL is blank", [&] { return Bin(op::Eq, age(), Null()); }, "Age", TLeafShape::Blank, {{1, 2}}},
-        {"Age <> NULL is not blank", [&] { return Bin(op::Ne, age(), Null()); }, "Age", TLeafShape::NotBlank,
+        {"Age <> NULL is not blank",
+         [&] { return Bin(op::Ne, age(), Null()); },
+         "Age",
+         TLeafShape::NotBlank,
          {{3, 12}}},
         {"Age IS BLANK", [&] { return Un(op::IsBlank, age()); }, "Age", TLeafShape::Blank, {{1, 2}}},
         {"Age IS NOT BLANK", [&] { return Un(op::IsNotBlank, age()); }, "Age", TLeafShape::NotBlank, {{3, 12}}},
         {"Age IN (7, 2, 5)",
-         [&] { return Pred(op::In, age(), Ints({7, 2, 5})); },
-         "Age", TLeafShape::In, {{5, 5}, {8, 8}, {10, 10}}},
+         [&] {
+             return Pred(op::In, age(), Ints({7, 2, 5}));
+         },
+         "Age",
+         TLeafShape::In,
+         {{5, 5}, {8, 8}, {10, 10}}},
         {"Age IN (3, 4) merges",
-         [&] { return Pred(op::In, age(), Ints({3, 4})); },
-         "Age", TLeafShape::In, {{6, 7}}},
+         [&] {
+             return Pred(op::In, age(), Ints({3, 4}));
+         },
+         "Age",
+         TLeafShape::In,
+         {{6, 7}}},
         {"Age NOT IN (2, 5)",
-         [&] { return Pred(op::NotIn, age(), Ints({2, 5})); },
-         "Age", TLeafShape::NotIn, {{1, 4}, {6, 7}, {9, 12}}},
+         [&] {
+             return Pred(op::NotIn, age(), Ints({2, 5}));
+         },
+         "Age",
+         TLeafShape::NotIn,
+         {{1, 4}, {6, 7}, {9, 12}}},
         {"Age BETWEEN 2 AND 4 (no blanks)",
-         [&] { return Pred(op::Between, age(), Ints({2, 4})); },
-         "Age", TLeafShape::Between, {{5, 7}}},
+         [&] {
+             return Pred(op::Between, age(), Ints({2, 4}));
+         },
+         "Age",
+         TLeafShape::Between,
+         {{5, 7}}},
         {"Age BETWEEN -1 AND 1 (blanks pass)",
-         [&] { return Pred(op::Between, age(), Ints({-1, 1})); },
-         "Age", TLeafShape::Between, {{1, 4}}},
+         [&] {
+             return Pred(op::Between, age(), Ints({-1, 1}));
+         },
+         "Age",
+         TLeafShape::Between,
+         {{1, 4}}},
         {"Age NOT BETWEEN 2 AND 4",
-         [&] { return Pred(op::NotBetween, age(), Ints({2, 4})); },
-         "Age", TLeafShape::NotBetween, {{1, 4}, {8, 12}}},
+         [&] {
+             return Pred(op::NotBetween, age(), Ints({2, 4}));
+         },
+         "Age",
+         TLeafShape::NotBetween,
+         {{1, 4}, {8, 12}}},
         // Strings: the index with the comparison's case rule.
-        {"Event = 'x' (case-sensitive index)", [&] { return Bin(op::Eq, Column("Event"), Text("x")); }, "EventCS",
-         TLeafShape::Eq, {{7, 12}}},
+        {"Event = 'x' (case-sensitive index)",
+         [&] { return Bin(op::Eq, Column("Event"), Text("x")); },
+         "EventCS",
+         TLeafShape::Eq,
+         {{7, 12}}},
         {"UPPER(Event) = 'X' (case-insensitive index)",
-         [&] { return Bin(op::Eq, Upper(Column("Event")), Text("X")); }, "EventCI", TLeafShape::Eq, {{1, 12}}},
-        {"Event = 'x' ignoring case", [&] { return Options(op::Eq, true, 0, Column("Event"), Text("x")); },
-         "EventCI", TLeafShape::Eq, {{1, 12}}},
-        {"Event <> 'X' exactly", [&] { return Options(op::Ne, false, 0, Column("Event"), Text("X")); }, "EventCS",
-         TLeafShape::Ne, {{7, 12}}},
+         [&] { return Bin(op::Eq, Upper(Column("Event")), Text("X")); },
+         "EventCI",
+         TLeafShape::Eq,
+         {{1, 12}}},
+        {"Event = 'x' ignoring case",
+         [&] { return Options(op::Eq, true, 0, Column("Event"), Text("x")); },
+         "EventCI",
+         TLeafShape::Eq,
+         {{1, 12}}},
+        {"Event <> 'X' exactly",
+         [&] { return Options(op::Ne, false, 0, Column("Event"), Text("X")); },
+         "EventCS",
+         TLeafShape::Ne,
+         {{7, 12}}},
         {"FirstName starting 'B' ignoring case",
-         [&] { return Options(op::Eq, true, 1, Column("FirstName"), Text("b")); }, "FirstName", TLeafShape::Eq,
+         [&] { return Options(op::Eq, true, 1, Column("FirstName"), Text("b")); },
+         "FirstName",
+         TLeafShape::Eq,
          {{9, 12}}},
         {"IndexField >= 11 (the primary index)",
-         [&] { return Bin(op::Ge, Column("IndexField"), Int(11)); }, "Primary", TLeafShape::Ge, {{11, 12}}},
+         [&] { return Bin(op::Ge, Column("IndexField"), Int(11)); },
+         "Primary",
+         TLeafShape::Ge,
+         {{11, 12}}},
     };
     TReadScope read(file);
     TIndexPlanner planner(file, TCompareLanguage{file.Header().language, file.Header().sublanguage});
@@ -223,8 +269,7 @@ TEST_F(IndexPlannerTest, LeavesNoIndexAnswersAreRefused) {
         {"AND (left to the caller)",
          [&] { return Bin(op::And, Bin(op::Eq, Column("Age"), Int(1)), Bin(op::Eq, Column("Age"), Int(2))); }},
         {"a bare column", [&] { return Column("Married"); }},
-        {"BETWEEN with one bound",
-         [&] { return Pred(op::Between, Column("Age"), Ints({2})); }},
+        {"BETWEEN with one bound", [&] { return Pred(op::Between, Column("Age"), Ints({2})); }},
         {"IN with a NULL value",
          [&] {
              std::vector<Node> v;
@@ -273,9 +318,11 @@ TEST(IndexPlannerRanges, IntersectNormalizeComplementAndCount) {
         {"intersect disjoint", TIndexPlanner::Intersect({{1, 2}}, {{3, 4}}), {}},
         {"intersect with nothing", TIndexPlanner::Intersect({}, {{1, 4}}), {}},
         {"normalize sorts, merges touching and overlapping",
-         TIndexPlanner::Normalize({{8, 9}, {1, 3}, {4, 5}, {2, 2}}, 20), {{1, 5}, {8, 9}}},
+         TIndexPlanner::Normalize({{8, 9}, {1, 3}, {4, 5}, {2, 2}}, 20),
+         {{1, 5}, {8, 9}}},
         {"normalize clips to n and drops empty ranges",
-         TIndexPlanner::Normalize({{0, 0}, {5, 4}, {9, 30}, {31, 40}}, 12), {{9, 12}}},
+         TIndexPlanner::Normalize({{0, 0}, {5, 4}, {9, 30}, {31, 40}}, 12),
+         {{9, 12}}},
         {"complement inside", TIndexPlanner::Complement({{3, 4}, {7, 7}}, 10), {{1, 2}, {5, 6}, {8, 10}}},
         {"complement of everything", TIndexPlanner::Complement({{1, 10}}, 10), {}},
         {"complement of nothing", TIndexPlanner::Complement({}, 3), {{1, 3}}},
@@ -303,8 +350,7 @@ TEST_F(IndexPlannerTest, VerdictsOfLogicalTrees) {
         {"OR of two answered", [&] { return Bin(op::Or, answered(), answered()); }, verdict::Full},
         {"OR of one answered", [&] { return Bin(op::Or, answered(), unanswered()); }, verdict::None},
         {"NOT of an answered leaf", [&] { return Un(op::Not, answered()); }, verdict::Full},
-        {"NOT of a partial AND", [&] { return Un(op::Not, Bin(op::And, unanswered(), answered())); },
-         verdict::Partial},
+        {"NOT of a partial AND", [&] { return Un(op::Not, Bin(op::And, unanswered(), answered())); }, verdict::Partial},
     };
     TReadScope read(file);
     for (const Case& c : cases) {

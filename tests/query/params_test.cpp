@@ -1,10 +1,10 @@
 // Tests of query parameters: the marker scan, lookup by name, assignment and
 // the stored form.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "dataset/database_error.h"
 #include "dataset/date_time.h"
@@ -130,12 +130,27 @@ TEST(LarchParam, SettersStoreTypeValueAndEngineBytes) {
         {"Date", [](TLarchParam& p) { p.SetAsDate(kDay18991230); }, ftDate, 2, {0x5A, 0x95, 0x0A, 0}},
         {"Time", [](TLarchParam& p) { p.SetAsTime(1000); }, ftTime, 10, {0xE8, 0x03, 0, 0}},
         // Day 1 at 00:00:01 is 86 401 000 ms = 0x4194997FA0000000 as a double.
-        {"DateTime", [](TLarchParam& p) { p.SetAsDateTime(MakeDateTime(1, 1000)); }, ftDateTime, 11,
+        {"DateTime",
+         [](TLarchParam& p) { p.SetAsDateTime(MakeDateTime(1, 1000)); },
+         ftDateTime,
+         11,
          {0, 0, 0, 0xA0, 0x7F, 0x99, 0x94, 0x41}},
-        {"Bytes", [](TLarchParam& p) { p.SetAsBytes({9, 0, 8}); }, ftBytes, 9, {9, 0, 8}},
+        {"Bytes",
+         [](TLarchParam& p) {
+             p.SetAsBytes({9, 0, 8});
+         },
+         ftBytes,
+         9,
+         {9, 0, 8}},
         {"VarBytes", [](TLarchParam& p) { p.SetAsVarBytes({7}); }, ftVarBytes, 15, {7}},
         {"Memo", [](TLarchParam& p) { p.SetAsMemo("m"); }, ftMemo, 3, {'m', 0}},
-        {"Blob", [](TLarchParam& p) { p.SetAsBlob({1, 2}); }, ftBlob, 3, {1, 2}},
+        {"Blob",
+         [](TLarchParam& p) {
+             p.SetAsBlob({1, 2});
+         },
+         ftBlob,
+         3,
+         {1, 2}},
     };
     for (const SetterCase& c : cases) {
         TLarchParam param("p");
@@ -204,15 +219,15 @@ TEST(ParamsStream, MonthParameterHasTheKnownBytes) {
     today.SetAsDate(693594);
     today.SetBound(false);
 
-    const Bytes expected = {1, 0,                          // version 1
-                            1, 0,                          // one parameter
-                            5, 'T', 'o', 'd', 'a', 'y',    // name
-                            0,                             // kind
-                            9,                             // ftDate
-                            4, 0,                          // value length
-                            0x5A, 0x95, 0x0A, 0,           // day 693594
-                            0,                             // not null
-                            0};                            // not bound
+    const Bytes expected = {1,    0,                          // version 1
+                            1,    0,                          // one parameter
+                            5,    'T',  'o',  'd', 'a', 'y',  // name
+                            0,                                // kind
+                            9,                                // ftDate
+                            4,    0,                          // value length
+                            0x5A, 0x95, 0x0A, 0,              // day 693594
+                            0,                                // not null
+                            0};                               // not bound
     EXPECT_EQ(SaveParams(params), expected);
 
     TLarchParams loaded;
@@ -255,9 +270,9 @@ TEST(ParamsStream, EveryTypeRoundTrips) {
 
 TEST(ParamsStream, ReadsVersionTwo) {
     // Counts and lengths are 4 bytes wide.
-    const Bytes stream = {2, 0, 2, 0, 0, 0,                        // version 2, 2 parameters
-                          1, 0, 0, 0, 'a', 0, 3, 4, 0, 0, 0, 42, 0, 0, 0, 0, 1,  // a: ftInteger 42, bound
-                          2, 0, 0, 0, 'b', 'c', 1, 0, 1, 0};       // bc: kind 1, no type, null
+    const Bytes stream = {2, 0, 2, 0, 0,   0,                                      // version 2, 2 parameters
+                          1, 0, 0, 0, 'a', 0,   3, 4, 0, 0, 0, 42, 0, 0, 0, 0, 1,  // a: ftInteger 42, bound
+                          2, 0, 0, 0, 'b', 'c', 1, 0, 1, 0};                       // bc: kind 1, no type, null
     TLarchParams params;
     LoadParams(params, stream);
     ASSERT_EQ(params.Count(), 2);
@@ -300,8 +315,7 @@ TEST(ParamsStream, RefusesBadStreamsAndKeepsTheList) {
     for (const auto& [label, bytes] : cases) {
         TLarchParams params;
         params.Add("kept");
-        EXPECT_EQ(DatabaseErrorText([&] { LoadParams(params, bytes); }), "Unable to load bind parameters")
-            << label;
+        EXPECT_EQ(DatabaseErrorText([&] { LoadParams(params, bytes); }), "Unable to load bind parameters") << label;
         ASSERT_EQ(params.Count(), 1) << label;
         EXPECT_EQ(params.Entry(0).Name(), "kept") << label;
     }

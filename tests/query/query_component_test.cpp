@@ -1,21 +1,21 @@
 // Tests of the query component TLarchQuery over the event table: its text and
 // parameters, prepare and open, live and canned results, and the master link.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "cursor/larch_query.h"
 #include "dataset/data_source.h"
 #include "dataset/database_error.h"
 #include "dataset/date_time.h"
-#include "cursor/larch_query.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/engine_error_code.h"
 #include "tests/support/event_cursor.h"
-#include "tests/support/test_text.h"
 #include "tests/support/event_table.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/test_text.h"
 
 namespace larch {
 namespace {
@@ -23,13 +23,12 @@ namespace {
 using namespace hollin;
 using test_support::AddEvent;
 using test_support::CodeOf;
+using test_support::ErrorText;
 using test_support::EventCursor;
 using test_support::TestFolder;
-using test_support::ErrorText;
 
 constexpr const char* kMonthQuery =
     "SELECT FirstName, LastName, Event, EventDate FROM \"Hollin.DAT\" WHERE EXTRACT(MONTH FROM EventDate)=(:Today)";
-
 
 // The values of one field over every row of an open dataset, in order.
 std::vector<std::string> Column(TDataSet& dataSet, const std::string& field) {
@@ -185,7 +184,8 @@ TEST_F(QueryComponent, OrderByIsLiveOnlyWhereAnIndexMatches) {
         bool live;
     };
     // The table's FirstName index ignores case: only NOCASE matches it.
-    for (const OrderCase& c : std::vector<OrderCase>{{"ORDER BY FirstName NOCASE", true}, {"ORDER BY FirstName", false}}) {
+    for (const OrderCase& c :
+         std::vector<OrderCase>{{"ORDER BY FirstName NOCASE", true}, {"ORDER BY FirstName", false}}) {
         TLarchQuery ordered;
         ordered.SetDatabaseName(folder.path());
         ordered.SetRequestLive(true);
@@ -193,7 +193,8 @@ TEST_F(QueryComponent, OrderByIsLiveOnlyWhereAnIndexMatches) {
         ordered.Open();
         EXPECT_EQ(ordered.IsLive(), c.live) << c.order;
         EXPECT_EQ(ordered.CanModify(), c.live) << c.order;
-        EXPECT_EQ(Column(ordered, "FirstName"), (std::vector<std::string>{"Ann", "Bob", "Cy", "Dee", "Zoe"})) << c.order;
+        EXPECT_EQ(Column(ordered, "FirstName"), (std::vector<std::string>{"Ann", "Bob", "Cy", "Dee", "Zoe"}))
+            << c.order;
     }
 }
 
@@ -227,7 +228,8 @@ TEST_F(QueryComponent, AbortQueryKeepsTheRowsMadeSoFar) {
 }
 
 TEST_F(QueryComponent, TwoMarkersOfOneNameTakeTheFirstValue) {
-    query.SetSQL("SELECT FirstName FROM Hollin WHERE EXTRACT(MONTH FROM EventDate) = :a OR EXTRACT(DAY FROM EventDate) = :a");
+    query.SetSQL(
+        "SELECT FirstName FROM Hollin WHERE EXTRACT(MONTH FROM EventDate) = :a OR EXTRACT(DAY FROM EventDate) = :a");
     ASSERT_EQ(query.ParamCount(), 2);
     query.ParamByName("a").SetAsInteger(7);
     query.Open();

@@ -1,26 +1,27 @@
 // The statement object's analysis and execution: live and canned SELECT
 // results, result names, grouping, DISTINCT, ordering, INTO, joins, OR
 // across tables, INSERT/UPDATE/DELETE, WITH LOCKS and the analysis errors.
-#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
 #include "dataset/date_time.h"
-#include "engine/files/engine_error.h"
 #include "engine/data/larch_scopes.h"
-#include "engine/records/record_fields.h"
+#include "engine/files/engine_error.h"
 #include "engine/files/table_locks.h"
+#include "engine/records/record_fields.h"
 #include "query/exec/data_query.h"
 #include "query/expr/expression_eval.h"
-#include "query/filter/filter_list.h"
 #include "query/expr/node_store.h"
-#include "tests/support/test_folder.h"
+#include "query/filter/filter_list.h"
 #include "tests/query/filter_fixtures.h"
 #include "tests/support/engine_error_code.h"
 #include "tests/support/event_table.h"
+#include "tests/support/test_folder.h"
 
 namespace larch {
 namespace {

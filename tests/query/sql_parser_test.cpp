@@ -1,8 +1,8 @@
 // Tests of the SQL lexer, the expression grammar and the statement grammar.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "dataset/dataset_errors.h"
 #include "dataset/date_time.h"
@@ -135,7 +135,8 @@ TEST(SqlParser, StatementsParseIntoTrees) {
          "SELECT (COUNT *), (SUM a), (AVG t.b), (MIN (+ c 1)), (MAX d) FROM t"},
         // Constants.
         {"SELECT a FROM t WHERE b = TRUE OR c = false OR d = 'True' OR e = NULL OR f = 1.5 OR g = ''",
-         "SELECT a FROM t WHERE (OR (= b TRUE) (OR (= c FALSE) (OR (= d TRUE) (OR (= e NULL) (OR (= f 1.5) (= g ''))))))"},
+         "SELECT a FROM t WHERE (OR (= b TRUE) (OR (= c FALSE) (OR (= d TRUE) (OR (= e NULL) (OR (= f 1.5) (= g "
+         "''))))))"},
         {"SELECT a FROM t WHERE d = DATE OR n < NOW", "SELECT a FROM t WHERE (OR (= d DATE) (< n NOW))"},
         {"SELECT a FROM t WHERE b = 'It''s'", "SELECT a FROM t WHERE (= b 'It's')"},
         // Quoted and bracketed names; [FROM] is the keyword, "FROM" is not.
@@ -183,9 +184,10 @@ TEST(SqlParser, StatementsParseIntoTrees) {
 
 TEST(SqlParser, MonthStatement) {
     TDataQuery query;
-    query.Parse("SELECT FirstName, LastName, Event, EventDate FROM \"Hollin.DAT\" "
-                  "WHERE EXTRACT(MONTH FROM EventDate)=(?)",
-                  "/data/hollin");
+    query.Parse(
+        "SELECT FirstName, LastName, Event, EventDate FROM \"Hollin.DAT\" "
+        "WHERE EXTRACT(MONTH FROM EventDate)=(?)",
+        "/data/hollin");
     ASSERT_EQ(query.Kind(), TStatementKind::Select);
     ASSERT_EQ(query.SourceTables().size(), 1u);
     const TSourceDataFile& table = *query.SourceTables()[0];
@@ -236,12 +238,9 @@ TEST(SqlParser, SelectItemsKeepSourceTextsColumnsAndAggregates) {
         const char* source;
     };
     const Expected expected[] = {
-        {false, TAggregateKind::None, "a", "", "a"},
-        {false, TAggregateKind::None, "b", "t", "t.b"},
-        {true, TAggregateKind::None, "", "", "a + 1"},
-        {true, TAggregateKind::Sum, "c", "", "SUM(c)"},
-        {true, TAggregateKind::Avg, "d", "t", "AVG(t.d)"},
-        {true, TAggregateKind::Count, "*", "", "COUNT(*)"},
+        {false, TAggregateKind::None, "a", "", "a"},       {false, TAggregateKind::None, "b", "t", "t.b"},
+        {true, TAggregateKind::None, "", "", "a + 1"},     {true, TAggregateKind::Sum, "c", "", "SUM(c)"},
+        {true, TAggregateKind::Avg, "d", "t", "AVG(t.d)"}, {true, TAggregateKind::Count, "*", "", "COUNT(*)"},
         {true, TAggregateKind::Max, "", "", "MAX(c + 1)"},
     };
     for (std::size_t i = 0; i < f.size(); ++i) {
@@ -340,7 +339,7 @@ TEST(SqlParser, ConstantNodesCarryTypesAndValues) {
 TEST(SqlParser, ParametersAreListedInTextOrder) {
     TDataQuery query;
     query.Parse("UPDATE t SET a = ?, b = -? WHERE c IN (?, ?) AND (d BETWEEN ? AND ? OR e = TRIM(LEADING ? FROM ?))",
-                  "/db");
+                "/db");
     const auto& p = query.Parameters();
     ASSERT_EQ(p.size(), 8u);
     const auto& values = query.UpdateValues();
@@ -348,10 +347,9 @@ TEST(SqlParser, ParametersAreListedInTextOrder) {
     const TExpressionNode* in = where->left.get();
     const TExpressionNode* between = where->right->left.get();
     const TExpressionNode* trim = where->right->right->right.get();
-    const TExpressionNode* expected[] = {values[0].expression.get(), values[1].expression->left.get(),
-                                         in->right.get(),            in->right->right.get(),
-                                         between->right.get(),       between->right->right.get(),
-                                         trim->right.get(),          trim->left.get()};
+    const TExpressionNode* expected[] = {
+        values[0].expression.get(), values[1].expression->left.get(), in->right.get(),   in->right->right.get(),
+        between->right.get(),       between->right->right.get(),      trim->right.get(), trim->left.get()};
     for (std::size_t i = 0; i < p.size(); ++i) {
         EXPECT_EQ(p[i], expected[i]) << i;
         EXPECT_TRUE(p[i]->isParameter) << i;
@@ -365,8 +363,8 @@ TEST(SqlParser, TableNamesResolveAgainstTheDatabaseDirectory) {
         const char* path;
     };
     const PathCase cases[] = {
-        {"t", "/db", "/db/t"},           {"t.DAT", "  /db/ ", "/db/t.DAT"}, {"sub/t.DAT", "/db", "sub/t.DAT"},
-        {"C:t", "/db", "C:t"},           {"a\\t", "/db", "a\\t"},         {"", "/db", ""},
+        {"t", "/db", "/db/t"}, {"t.DAT", "  /db/ ", "/db/t.DAT"}, {"sub/t.DAT", "/db", "sub/t.DAT"},
+        {"C:t", "/db", "C:t"}, {"a\\t", "/db", "a\\t"},           {"", "/db", ""},
         {"t", "", "t"},
     };
     for (const PathCase& c : cases) EXPECT_EQ(ResolveTablePath(c.name, c.directory), c.path) << c.name;
@@ -477,7 +475,8 @@ TEST(SqlParser, BadStatementsRaiseError11949WithExactTexts) {
         {"INSERT t VALUES (1)", "INTO keyword expected, instead found 't'"},
         {"INSERT INTO (a) VALUES (1)", "Table name expected after INTO clause, instead found '('"},
         {"INSERT INTO MEMORY (a) VALUES (1)", "Table name expected after INTO keyword, instead found '('"},
-        {"INSERT INTO t (a, b VALUES (1)", "Right parentheses expected after list of table columns, instead found 'VALUES'"},
+        {"INSERT INTO t (a, b VALUES (1)",
+         "Right parentheses expected after list of table columns, instead found 'VALUES'"},
         {"INSERT INTO t (a) (1)", "VALUES keyword expected, instead found '('"},
         {"INSERT INTO t VALUES 1", "Left parentheses expected after VALUES keyword, instead found '1'"},
         {"INSERT INTO t VALUES (1, 2", "Right parentheses expected after list of values, instead found ''"},
@@ -492,7 +491,8 @@ TEST(SqlParser, BadStatementsRaiseError11949WithExactTexts) {
         {"SELECT a FROM t JOIN u ON t.k = u.k FULL JOIN v ON u.k = v.k",
          "Full outer joins are currently not supported in Larch SQL SELECT statements"},
         {"SELECT a FROM t, u t", "Duplicate table correlation name 't' found in source tables"},
-        {"SELECT a FROM \"dir/T.DAT\" JOIN t ON T.a = t.a", "Duplicate table correlation name 't' found in source tables"},
+        {"SELECT a FROM \"dir/T.DAT\" JOIN t ON T.a = t.a",
+         "Duplicate table correlation name 't' found in source tables"},
         {"SELECT a FROM t WHERE 1", "WHERE or JOIN clause must be a boolean expression"},
         {"SELECT a FROM t JOIN u ON -2.5", "WHERE or JOIN clause must be a boolean expression"},
         // Expressions and contexts.
@@ -571,8 +571,9 @@ TEST(SqlParser, BadStatementsRaiseError11949WithExactTexts) {
 }
 
 TEST(SqlParser, NestingDeeperThanTheLimitIsRefusedWithoutExhaustingTheStack) {
-    const std::string tooDeep = "Larch Engine Error # 11949 SQL - Expression exceeds maximum nesting depth of 1000 in "
-                                "WHERE or JOIN clause";
+    const std::string tooDeep =
+        "Larch Engine Error # 11949 SQL - Expression exceeds maximum nesting depth of 1000 in "
+        "WHERE or JOIN clause";
     auto nested = [](int n) { return "SELECT a FROM t WHERE " + std::string(n, '(') + "a = 1" + std::string(n, ')'); };
     auto chain = [](int n) {
         std::string sql = "SELECT a FROM t WHERE a = 1";
@@ -582,7 +583,8 @@ TEST(SqlParser, NestingDeeperThanTheLimitIsRefusedWithoutExhaustingTheStack) {
     auto joins = [](int n) {
         std::string sql = "SELECT a FROM t0";
         for (int i = 1; i <= n; ++i)
-            sql += " JOIN t" + std::to_string(i) + " ON t" + std::to_string(i - 1) + ".k = t" + std::to_string(i) + ".k";
+            sql +=
+                " JOIN t" + std::to_string(i) + " ON t" + std::to_string(i - 1) + ".k = t" + std::to_string(i) + ".k";
         return sql;
     };
     auto inList = [](int n) {

@@ -1,4 +1,8 @@
 // The print dialog and the report preview it opens.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -6,9 +10,6 @@
 #include <QMenuBar>
 #include <QPrintPreviewWidget>
 #include <QTest>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <QToolButton>
 
 #include "controls/file_dialog.h"
@@ -138,7 +139,7 @@ TEST(ReportPreview, PageIndicatorNamesThePageShown) {
     });
     report::ShowPreview(f.rb->ppReport1);
     EXPECT_EQ(labels, (std::vector<std::string>{"Page 1 of 4", "Page 4 of 4", "Page 3 of 4", "Page 1 of 4",
-                                                 "Page 2 of 4", "Page 3 of 4", "Page 4 of 4", "Page 4 of 4"}));
+                                                "Page 2 of 4", "Page 3 of 4", "Page 4 of 4", "Page 4 of 4"}));
 }
 
 TEST(ReportPreview, GenerationErrorsReachTheErrorBoxAndTheCallerGoesOn) {

@@ -36,9 +36,11 @@ TEST(NameAndAddressMemo, JoinsThePartsWithOneBlankAndTrimsNothing) {
         return p;
     };
     const MemoCase cases[] = {
-        {"all parts", person("Q", "12 Main St", "Springfield", "IL", "62701"),
+        {"all parts",
+         person("Q", "12 Main St", "Springfield", "IL", "62701"),
          {"John Q Smith", "12 Main St", "Springfield IL 62701"}},
-        {"no middle name", person("", "12 Main St", "Springfield", "IL", "62701"),
+        {"no middle name",
+         person("", "12 Main St", "Springfield", "IL", "62701"),
          {"John  Smith", "12 Main St", "Springfield IL 62701"}},
         {"no address", person("Q", "", "Springfield", "IL", "62701"), {"John Q Smith", "", "Springfield IL 62701"}},
         {"no city, state or zip", person("Q", "12 Main St", "", "", ""), {"John Q Smith", "12 Main St", "  "}},
@@ -95,8 +97,10 @@ TEST(NotesMemo, LongNotesAreCutAtTheBoxAndTheBandKeepsItsHeight) {
 
 TEST(Pipeline, FilteredTableInLastNameOrderPrintsOnlyItsRecordsAndPutsTheCursorBack) {
     ReportFixture f("LastName");
-    const char* names[][3] = {{"Ann", "Young", "Birthday"}, {"Bob", "Adams", "Passing"},
-                              {"Cid", "Moore", "Birthday"}, {"Dee", "Baker", "Birthday"}};
+    const char* names[][3] = {{"Ann", "Young", "Birthday"},
+                              {"Bob", "Adams", "Passing"},
+                              {"Cid", "Moore", "Birthday"},
+                              {"Dee", "Baker", "Birthday"}};
     for (const auto& n : names) {
         Person p;
         p.first = n[0];

@@ -40,8 +40,8 @@ std::vector<uint8_t> MakePhoto(int width, int height, int quality) {
         for (int x = 0; x < width; ++x) {
             noise = noise * 1103515245u + 12345u;
             const int grain = static_cast<int>((noise >> 16) % 48);
-            image.setPixel(x, y, qRgb((x * 255 / width + grain) % 256, (y * 255 / height + grain) % 256,
-                                      (128 + grain) % 256));
+            image.setPixel(
+                x, y, qRgb((x * 255 / width + grain) % 256, (y * 255 / height + grain) % 256, (128 + grain) % 256));
         }
     }
     QByteArray bytes;

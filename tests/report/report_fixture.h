@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "dataset/data_source.h"
 #include "cursor/larch_table.h"
+#include "dataset/data_source.h"
 #include "tests/support/test_folder.h"
 #include "views/frm_rb.h"
 

@@ -19,8 +19,8 @@ TEST(ReportPages, TenRecordsGiveFourDetailedAndTwoListPages) {
         int pages;
         const char* footer;
     };
-    for (const Case& c : {Case{&f.rb->ppReport1, 3, 4, "ppSystemVariable3"},
-                          Case{&f.rb->ppReport2, 7, 2, "ppSystemVariable2"}}) {
+    for (const Case& c :
+         {Case{&f.rb->ppReport1, 3, 4, "ppSystemVariable3"}, Case{&f.rb->ppReport2, 7, 2, "ppSystemVariable2"}}) {
         SCOPED_TRACE(c.report->name);
         const TDisplayList list = TReportGenerator(*c.report).Generate();
         ASSERT_EQ(list.pages.size(), static_cast<std::size_t>(c.pages));
@@ -93,29 +93,28 @@ TEST_P(DetailGeometry, MatchesTheDesign) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reports, DetailGeometry,
-    ::testing::Values(GeometryCase{"ppReport1", "ppDBImage1", {12700, 794, 38629, 42598}},
-                      GeometryCase{"ppReport1", "ppMemo1", {57150, 795, 48948, 23548}},
-                      GeometryCase{"ppReport1", "ppDBText1", {27517, 47361, 8467, 4233}},
-                      GeometryCase{"ppReport1", "ppDBText2", {23813, 53711, 15610, 4233}},
-                      GeometryCase{"ppReport1", "ppLabel2", {112184, 794, 10848, 4233}},
-                      GeometryCase{"ppReport1", "ppDBText6", {131234, 794, 9790, 4233}},
-                      GeometryCase{"ppReport1", "ppLabel3", {112184, 7144, 17727, 4233}},
-                      GeometryCase{"ppReport1", "ppDBText7", {131234, 7144, 15610, 4233}},
-                      GeometryCase{"ppReport1", "ppLabel4", {112184, 13494, 17727, 4233}},
-                      GeometryCase{"ppReport1", "ppDBText8", {131234, 13494, 15610, 4233}},
-                      GeometryCase{"ppReport1", "ppLabel5", {112184, 19844, 9790, 4233}},
-                      GeometryCase{"ppReport1", "ppDBText9", {131234, 19844, 8731, 4233}},
-                      GeometryCase{"ppReport1", "ppLabel6", {112184, 26194, 15346, 4233}},
-                      GeometryCase{"ppReport1", "ppDBText10", {131234, 26194, 12700, 4233}},
-                      GeometryCase{"ppReport1", "ppDBMemo1", {57150, 41010, 114300, 23548}},
-                      GeometryCase{"ppReport1", "ppLine1", {0, 73025, 203200, 3969}},
-                      GeometryCase{"ppReport2", "ppMemo2", {2117, 2910, 48948, 23548}},
-                      GeometryCase{"ppReport2", "ppDBText3", {74083, 2910, 8467, 4233}},
-                      GeometryCase{"ppReport2", "ppDBText4", {120386, 2910, 15346, 4233}},
-                      GeometryCase{"ppReport2", "ppDBText5", {168805, 2910, 9260, 4233}}),
-    [](const auto& info) { return std::string(info.param.report) + "_" + info.param.item; });
+INSTANTIATE_TEST_SUITE_P(Reports, DetailGeometry,
+                         ::testing::Values(GeometryCase{"ppReport1", "ppDBImage1", {12700, 794, 38629, 42598}},
+                                           GeometryCase{"ppReport1", "ppMemo1", {57150, 795, 48948, 23548}},
+                                           GeometryCase{"ppReport1", "ppDBText1", {27517, 47361, 8467, 4233}},
+                                           GeometryCase{"ppReport1", "ppDBText2", {23813, 53711, 15610, 4233}},
+                                           GeometryCase{"ppReport1", "ppLabel2", {112184, 794, 10848, 4233}},
+                                           GeometryCase{"ppReport1", "ppDBText6", {131234, 794, 9790, 4233}},
+                                           GeometryCase{"ppReport1", "ppLabel3", {112184, 7144, 17727, 4233}},
+                                           GeometryCase{"ppReport1", "ppDBText7", {131234, 7144, 15610, 4233}},
+                                           GeometryCase{"ppReport1", "ppLabel4", {112184, 13494, 17727, 4233}},
+                                           GeometryCase{"ppReport1", "ppDBText8", {131234, 13494, 15610, 4233}},
+                                           GeometryCase{"ppReport1", "ppLabel5", {112184, 19844, 9790, 4233}},
+                                           GeometryCase{"ppReport1", "ppDBText9", {131234, 19844, 8731, 4233}},
+                                           GeometryCase{"ppReport1", "ppLabel6", {112184, 26194, 15346, 4233}},
+                                           GeometryCase{"ppReport1", "ppDBText10", {131234, 26194, 12700, 4233}},
+                                           GeometryCase{"ppReport1", "ppDBMemo1", {57150, 41010, 114300, 23548}},
+                                           GeometryCase{"ppReport1", "ppLine1", {0, 73025, 203200, 3969}},
+                                           GeometryCase{"ppReport2", "ppMemo2", {2117, 2910, 48948, 23548}},
+                                           GeometryCase{"ppReport2", "ppDBText3", {74083, 2910, 8467, 4233}},
+                                           GeometryCase{"ppReport2", "ppDBText4", {120386, 2910, 15346, 4233}},
+                                           GeometryCase{"ppReport2", "ppDBText5", {168805, 2910, 9260, 4233}}),
+                         [](const auto& info) { return std::string(info.param.report) + "_" + info.param.item; });
 
 TEST(ReportBands, DetailBandsStartAtTheMarginAndFollowEachOther) {
     ReportFixture f;

@@ -1,6 +1,4 @@
 // PDF and text output of the reports, and the command line's report writer.
-#include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <csignal>
@@ -9,14 +7,16 @@
 #include <regex>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include <QBuffer>
 #include <QPdfWriter>
 
+#include "cli/report_command.h"
 #include "report/report_generator.h"
 #include "report/report_painter.h"
 #include "report/report_text_writer.h"
 #include "tests/report/report_fixture.h"
-#include "cli/report_command.h"
 
 namespace hollin::testing {
 namespace {
@@ -193,14 +193,15 @@ TEST(TextOutput, ListHoldsEveryVisibleRecordInOrderWithHeaderAndFooterLines) {
     std::size_t at = 0;
     for (int i = 1; i <= 9; ++i) {
         const Person p = NumberedPerson(i);
-        const std::regex first("(^|\n)" + p.first + " M " + p.last + " +" + p.event + " +[0-9/]{10} +" + p.phone + "\n" +
-                               p.address + "\n" + p.city + " " + p.state + " " + p.zip + "\n\n");
+        const std::regex first("(^|\n)" + p.first + " M " + p.last + " +" + p.event + " +[0-9/]{10} +" + p.phone +
+                               "\n" + p.address + "\n" + p.city + " " + p.state + " " + p.zip + "\n\n");
         std::smatch match;
         const std::string rest = text.substr(at);
         ASSERT_TRUE(std::regex_search(rest, match, first)) << "record " << i << " in:\n" << text;
         at += match.position(0) + match.length(0);
     }
-    EXPECT_EQ(text.substr(0, text.find('\n')), std::string(33, ' ') + "HollinData" + std::string(27, ' ') + "03/05/2024");
+    EXPECT_EQ(text.substr(0, text.find('\n')),
+              std::string(33, ' ') + "HollinData" + std::string(27, ' ') + "03/05/2024");
     EXPECT_NE(text.find("Page 1 of 2\n\f\n"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 12), "Page 2 of 2\n");
 }

@@ -3,14 +3,14 @@
 // pictures go to the folder given as the first argument; a second folder
 // gets both reports as PDF files). Not a test: the
 // pictures are for a person to look at.
+#include <cstdlib>
+#include <string>
+
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPrintPreviewWidget>
 #include <QThread>
-
-#include <cstdlib>
-#include <string>
 
 #include "report/report_painter.h"
 #include "report/report_preview.h"
@@ -35,8 +35,8 @@ void Capture(const std::string& folder, const char* name) {
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "capture failed: %s\n", name);
 }
 
-hollin::testing::Person Sample(const char* first, const char* middle, const char* last, const char* event,
-                               int year, int month, int day, const char* address, const char* city) {
+hollin::testing::Person Sample(const char* first, const char* middle, const char* last, const char* event, int year,
+                               int month, int day, const char* address, const char* city) {
     hollin::testing::Person p;
     p.first = first;
     p.middle = middle;
@@ -52,8 +52,9 @@ hollin::testing::Person Sample(const char* first, const char* middle, const char
     p.cellPhone = "217-555-0199";
     p.email = std::string(first) + "@example.com";
     p.website = "www.example.com";
-    p.notes = "Likes gardening, long walks and family dinners on Sundays. "
-              "Call before visiting; the doorbell does not work.";
+    p.notes =
+        "Likes gardening, long walks and family dinners on Sundays. "
+        "Call before visiting; the doorbell does not work.";
     return p;
 }
 
@@ -83,8 +84,8 @@ int main(int argc, char** argv) {
         hollin::report::TReport* report;
         const char* name;
     };
-    for (const Shot& shot : {Shot{&f.rb->ppReport2, "report-preview-list.png"},
-                             Shot{&f.rb->ppReport1, "report-preview-detailed.png"}}) {
+    for (const Shot& shot :
+         {Shot{&f.rb->ppReport2, "report-preview-list.png"}, Shot{&f.rb->ppReport1, "report-preview-detailed.png"}}) {
         hollin::report::SetPreviewHookForTesting([&](hollin::report::TReportPreview& preview) {
             preview.move(0, 0);
             preview.show();

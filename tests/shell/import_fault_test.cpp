@@ -1,11 +1,11 @@
 // The shell's .import when the engine fails in the middle of a batch: the
 // import stops there and the table keeps what it held.
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "cursor/larch_table.h"
 #include "engine/files/file_faults.h"
@@ -63,8 +63,10 @@ TEST(ShellImport, AFailedReadEndsTheImportAndKeepsTheTable) {
         SetFileFaultHook([&](TFileOp op, const std::string& path, std::size_t& count) {
             if (op != TFileOp::Read || !path.ends_with("T.IDX")) return 0;
             ++reads;
-            if (count == 4) firstPostRead = 0;
-            else if (firstPostRead == 0) firstPostRead = reads;
+            if (count == 4)
+                firstPostRead = 0;
+            else if (firstPostRead == 0)
+                firstPostRead = reads;
             return 0;
         });
         ShellRun import(dry);

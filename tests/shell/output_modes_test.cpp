@@ -1,8 +1,8 @@
 // The output modes, one case per mode and setting, on a small result with a
 // number column, a NULL, a quote, a comma and a two-byte letter.
-#include <gtest/gtest.h>
-
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "shell/output_modes.h"
 
@@ -23,8 +23,7 @@ std::string Printed(const TOutputSettings& settings, int rows) {
     std::ostringstream out;
     TResultPrinter printer(settings, out);
     printer.Begin({{"Name", false}, {"N", true}, {"Note", false}});
-    const std::vector<std::optional<std::string>> values[] = {{"Zoë", "7", std::nullopt},
-                                                              {"Al \"B\"", "-12.5", "a,b"}};
+    const std::vector<std::optional<std::string>> values[] = {{"Zoë", "7", std::nullopt}, {"Al \"B\"", "-12.5", "a,b"}};
     for (int i = 0; i < rows; ++i) printer.Row(values[i]);
     printer.End();
     return out.str();
@@ -56,9 +55,12 @@ TEST(OutputModes, EachModePrintsAsSqlite3Does) {
 // A result without rows: only the streaming modes with headers print the names.
 TEST(OutputModes, AnEmptyResult) {
     const ModeCase cases[] = {
-        {"csv", With(TOutputMode::Csv), "Name,N,Note\r\n"},   {"list", With(TOutputMode::List), "Name|N|Note\n"},
-        {"line", With(TOutputMode::Line), ""},                {"column", With(TOutputMode::Column), ""},
-        {"table", With(TOutputMode::Table), ""},              {"json", With(TOutputMode::Json), ""},
+        {"csv", With(TOutputMode::Csv), "Name,N,Note\r\n"},
+        {"list", With(TOutputMode::List), "Name|N|Note\n"},
+        {"line", With(TOutputMode::Line), ""},
+        {"column", With(TOutputMode::Column), ""},
+        {"table", With(TOutputMode::Table), ""},
+        {"json", With(TOutputMode::Json), ""},
     };
     for (const ModeCase& c : cases) EXPECT_EQ(Printed(c.settings, 0), c.expected) << c.name;
 }

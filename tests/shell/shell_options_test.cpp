@@ -1,8 +1,8 @@
 // The larch command line.
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "shell/shell_options.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 TEST(TShellOptions, OptionsAsSqlite3HasThem) {
     TShellOptions o = ParseShellOptions({"-json", "--noheader", "-separator", ";", "-nullvalue", "NULL", "-bail",
-                                        "-cmd", ".mode line", "--cmd", ".headers on", "db", "-c", "SELECT 1"});
+                                         "-cmd", ".mode line", "--cmd", ".headers on", "db", "-c", "SELECT 1"});
     EXPECT_EQ(o.error, "");
     EXPECT_EQ(o.output.mode, TOutputMode::Json);
     EXPECT_FALSE(o.output.headers);
@@ -49,9 +49,9 @@ TEST(TShellOptions, TheUsageAndTheManualPageNameEveryOption) {
     std::string page = text.str();
     for (std::size_t at; (at = page.find("\\-")) != std::string::npos;) page.erase(at, 1);  // groff's "\-"
     ASSERT_FALSE(page.empty());
-    for (const char* option : {"-c TEXT", "-cmd", "-csv", "-list", "-line", "-column", "-table", "-json", "-header",
-                               "-noheader", "-separator", "-nullvalue", "-bail", "-version", "-help",
-                               "LARCH_HISTORY"}) {
+    for (const char* option :
+         {"-c TEXT", "-cmd", "-csv", "-list", "-line", "-column", "-table", "-json", "-header", "-noheader",
+          "-separator", "-nullvalue", "-bail", "-version", "-help", "LARCH_HISTORY"}) {
         EXPECT_NE(ShellUsage().find(option), std::string::npos) << option;
         EXPECT_NE(page.find(std::string(option).substr(0, std::string(option).find(' '))), std::string::npos)
             << option << " is not in larch.1";

@@ -1,7 +1,5 @@
 // Tests of the larch shell, run as a process: CSV output, errors and the exit
 // status, input splitting, and the table commands' round trip.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/test_folder.h"
 
@@ -34,9 +34,7 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // Runs the shell with `args` in `folder` (its working folder), `input` on
 // standard input; returns both outputs and the exit status.
@@ -115,9 +113,8 @@ TEST_F(Shell, TableCommandsRoundTrip) {
     EXPECT_EQ(ReadFile(folder / "out.csv"), kExported);
 
     // An export imports back to the same table.
-    r = RunLarch(folder, {"-c", ".empty People", "-c", ".import People out.csv", "-c", ".export People again.csv",
-                          "-c", ".index People ByBorn (Born;Name) DESC", "-c", ".schema People", "-c",
-                          ".verify People"});
+    r = RunLarch(folder, {"-c", ".empty People", "-c", ".import People out.csv", "-c", ".export People again.csv", "-c",
+                          ".index People ByBorn (Born;Name) DESC", "-c", ".schema People", "-c", ".verify People"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadFile(folder / "again.csv"), kExported);
     EXPECT_NE(r.out.find("INDEX ByName (Name) UNIQUE NOCASE DESC\nINDEX ByBorn (Born;Name) DESC\nok\n"),
@@ -177,8 +174,10 @@ TEST_F(Shell, DamagedTimesAndTimestampsPrintAsInvalid) {
         double seen;
         int32_t at;
         bool later;  // compares after 2000 (a huge double is still a double)
-    } damaged[] = {{-106751991168.0 * 86400000.0, -1, false}, {std::nan(""), 86400000, false},
-                   {1e300, INT32_MIN, true}, {-INFINITY, INT32_MAX, false}};
+    } damaged[] = {{-106751991168.0 * 86400000.0, -1, false},
+                   {std::nan(""), 86400000, false},
+                   {1e300, INT32_MIN, true},
+                   {-INFINITY, INT32_MAX, false}};
     double before = stored;
     int32_t beforeTime = time;
     for (const auto& d : damaged) {
@@ -197,9 +196,11 @@ TEST_F(Shell, DamagedTimesAndTimestampsPrintAsInvalid) {
 // The import of a large file killed at a random moment: the table opens and
 // passes the integrity check, and holds a whole number of the rows.
 TEST_F(Shell, AnImportKilledAtRandomLeavesASoundTable) {
-    RunLarch(folder, {"-c", ".create T (Id AUTOINC, Name STRING(20) NOT NULL, Note MEMO) PRIMARY (Id) INDEX ByName (Name)"});
+    RunLarch(folder,
+             {"-c", ".create T (Id AUTOINC, Name STRING(20) NOT NULL, Note MEMO) PRIMARY (Id) INDEX ByName (Name)"});
     std::string rows = "Name,Note\n";
-    for (int i = 0; i < 20000; ++i) rows += "N" + std::to_string(i * 7919 % 20011) + "," + std::string(i % 5 ? 0 : 300, 'm') + "\n";
+    for (int i = 0; i < 20000; ++i)
+        rows += "N" + std::to_string(i * 7919 % 20011) + "," + std::string(i % 5 ? 0 : 300, 'm') + "\n";
     WriteFile(folder / "rows.csv", rows);
     for (int round = 0; round < 4; ++round) {
         pid_t child = ::fork();
@@ -258,7 +259,10 @@ TEST_F(Shell, ErrorsGoToStandardErrorAndTheShellGoesOn) {
         {{"-c", ".live maybe"}, "", "usage: .live on|off", ""},
         {{"-c", ".create U (A NUMBER)"}, "", "unknown field type", ""},
         {{"-c", ".import T nofile.csv"}, "", "cannot open", ""},
-        {{"-c", ".import T header.csv", "-c", "SELECT * FROM T"}, "", "header.csv:1: Field 'Nope' not found", "Name\r\n"},
+        {{"-c", ".import T header.csv", "-c", "SELECT * FROM T"},
+         "",
+         "header.csv:1: Field 'Nope' not found",
+         "Name\r\n"},
         {{"-c", ".create t (B INTEGER)", "-c", ".schema T"}, "", "already exists", "Name STRING(10)\n"},
         {{"no-such-folder"}, "", "is not a folder", ""},
     };
@@ -277,8 +281,7 @@ TEST_F(Shell, ErrorsGoToStandardErrorAndTheShellGoesOn) {
 // The session's commands: output files, .read naming the line of an error,
 // .bail, .quit and .exit; each case is one run of the shell.
 TEST_F(Shell, SessionCommands) {
-    RunLarch(folder, {"-c", ".create T (Name STRING(10), N INTEGER)", "-c",
-                      "INSERT INTO T (Name, N) VALUES ('a', 1)"});
+    RunLarch(folder, {"-c", ".create T (Name STRING(10), N INTEGER)", "-c", "INSERT INTO T (Name, N) VALUES ('a', 1)"});
     WriteFile(folder / "script.sql", "SELECT N FROM T;\n\nSELECT Nope\n  FROM T;\n.tables\n");
     WriteFile(folder / "nested.sql", ".read script.sql\n.mode list\n");
     WriteFile(folder / "self.sql", ".read self.sql\n");
@@ -290,22 +293,39 @@ TEST_F(Shell, SessionCommands) {
         std::string out;
         std::string errorPart;
     } cases[] = {
-        {".read names the file and line", {}, ".read script.sql\nSELECT Name FROM T;\n", 1,
-         "N\r\n1\r\nT.DAT\nName\r\na\r\n", "script.sql:3: Larch Engine Error # 11949 SQL - "},
-        {".read in a .read", {"-c", ".read nested.sql", "-c", "SELECT * FROM T"}, "", 1, "N\r\n1\r\nT.DAT\nName|N\na|1\n",
+        {".read names the file and line",
+         {},
+         ".read script.sql\nSELECT Name FROM T;\n",
+         1,
+         "N\r\n1\r\nT.DAT\nName\r\na\r\n",
+         "script.sql:3: Larch Engine Error # 11949 SQL - "},
+        {".read in a .read",
+         {"-c", ".read nested.sql", "-c", "SELECT * FROM T"},
+         "",
+         1,
+         "N\r\n1\r\nT.DAT\nName|N\na|1\n",
          "script.sql:3: "},
         {".read of a missing file", {}, ".read none.sql\n.tables\n", 1, "T.DAT\n", "cannot open \"none.sql\""},
         {".read of a folder", {"-c", ".read ."}, "", 1, "", "\".\" is a folder"},
         {".read of itself ends", {"-c", ".read self.sql"}, "", 1, "", "self.sql:1: .read is nested more than 16 deep"},
         {".bail on stops", {}, ".bail on\nSELECT Nope FROM T;\n.tables\n", 1, "", "SQL - "},
-        {"-bail stops a .read", {"-bail", "-c", ".read script.sql", "-c", ".tables"}, "", 1, "N\r\n1\r\n",
+        {"-bail stops a .read",
+         {"-bail", "-c", ".read script.sql", "-c", ".tables"},
+         "",
+         1,
+         "N\r\n1\r\n",
          "script.sql:3: "},
         {".quit", {}, ".tables\n.quit\n.tables\n", 0, "T.DAT\n", ""},
         {".exit CODE", {}, ".exit 3\n.tables\n", 3, "", ""},
         {".exit with a bad code", {"-c", ".exit x"}, "", 1, "", "usage: .exit [CODE]"},
         {"-cmd before the input", {"-cmd", ".mode json"}, "SELECT * FROM T;", 0, "[{\"Name\":\"a\",\"N\":1}]\n", ""},
-        {"options and dot-commands", {"-line", "-c", "SELECT * FROM T", "-c", ".mode list", "-c", ".headers off", "-c",
-         ".separator \\t", "-c", "SELECT Name, N FROM T"}, "", 0, "Name = a\n   N = 1\na\t1\n", ""},
+        {"options and dot-commands",
+         {"-line", "-c", "SELECT * FROM T", "-c", ".mode list", "-c", ".headers off", "-c", ".separator \\t", "-c",
+          "SELECT Name, N FROM T"},
+         "",
+         0,
+         "Name = a\n   N = 1\na\t1\n",
+         ""},
         {"a wrong mode", {"-c", ".mode box"}, "", 1, "", "usage: .mode csv|list|line|column|table|json"},
         {"--version", {"--version"}, "", 0, "larch " LARCH_VERSION "\n", ""},
         {"a wrong option", {"-box"}, "", 2, "", "unknown option -box"},
@@ -314,15 +334,18 @@ TEST_F(Shell, SessionCommands) {
         RunResult r = RunLarch(folder, c.args, c.input);
         EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
         EXPECT_EQ(r.out, c.out) << c.name;
-        if (c.errorPart.empty()) EXPECT_EQ(r.err, "") << c.name;
-        else EXPECT_NE(r.err.find(c.errorPart), std::string::npos) << c.name << ": " << r.err;
+        if (c.errorPart.empty())
+            EXPECT_EQ(r.err, "") << c.name;
+        else
+            EXPECT_NE(r.err.find(c.errorPart), std::string::npos) << c.name << ": " << r.err;
     }
 }
 
 TEST_F(Shell, OutputAndOnceWriteFiles) {
     RunLarch(folder, {"-c", ".create T (N INTEGER)", "-c", "INSERT INTO T (N) VALUES (4)"});
-    RunResult r = RunLarch(folder, {}, ".output all.txt\nSELECT N FROM T;\n.tables\n.output\n.once one.txt\n"
-                                       "SELECT N FROM T;\nSELECT N + 1 AS M FROM T;\n.output no/such/dir/x\n.tables\n");
+    RunResult r = RunLarch(folder, {},
+                           ".output all.txt\nSELECT N FROM T;\n.tables\n.output\n.once one.txt\n"
+                           "SELECT N FROM T;\nSELECT N + 1 AS M FROM T;\n.output no/such/dir/x\n.tables\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(ReadFile(folder / "all.txt"), "N\r\n4\r\nT.DAT\n");
     EXPECT_EQ(ReadFile(folder / "one.txt"), "N\r\n4\r\n");
@@ -335,9 +358,10 @@ TEST_F(Shell, HelpAndTheManualPageListEveryCommand) {
     EXPECT_EQ(r.status, 0);
     const std::string page = ReadFile(LARCH_MAN_PAGE);  // the manual page names them too
     ASSERT_FALSE(page.empty());
-    for (const char* command : {".tables", ".schema", ".create", ".index", ".empty", ".verify", ".repair", ".import",
-                                ".export", ".live", ".timer", ".mode", ".headers", ".separator", ".nullvalue",
-                                ".output", ".once", ".read", ".bail", ".quit", ".exit", ".help"}) {
+    for (const char* command :
+         {".tables", ".schema", ".create", ".index", ".empty",   ".verify",    ".repair",    ".import",
+          ".export", ".live",   ".timer",  ".mode",  ".headers", ".separator", ".nullvalue", ".output",
+          ".once",   ".read",   ".bail",   ".quit",  ".exit",    ".help"}) {
         EXPECT_NE(("\n" + r.out).find(std::string("\n") + command), std::string::npos) << command;
         EXPECT_NE(page.find(std::string(" ") + command), std::string::npos) << command << " is not in larch.1";
     }

@@ -1,8 +1,6 @@
 // The shell at a terminal, driven through a pseudo-terminal as a person
 // would type: the prompts, a statement over two lines, the history recalled
 // with the up arrow and kept in its file.
-#include <gtest/gtest.h>
-
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -16,6 +14,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/test_folder.h"
 
@@ -60,7 +60,9 @@ public:
     }
     bool Started() const { return m_child > 0; }
 
-    void Type(const std::string& keys) { ASSERT_EQ(::write(m_fd, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+    void Type(const std::string& keys) {
+        ASSERT_EQ(::write(m_fd, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
 
     // Reads what the terminal shows until `text` appeared after what was
     // waited for before (or 10 s passed); returns whether it did.

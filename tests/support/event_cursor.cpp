@@ -20,16 +20,15 @@ struct FieldRow {
     bool required;
 };
 
-constexpr FieldRow kFields[] = {
-    {"IndexField", hollin::ftAutoInc, 0, false}, {"FirstName", hollin::ftString, 15, true},
-    {"MiddleName", hollin::ftString, 15, false}, {"LastName", hollin::ftString, 15, true},
-    {"Event", hollin::ftString, 15, true},       {"EventDate", hollin::ftDate, 0, true},
-    {"Notes", hollin::ftMemo, 0, false},         {"Phone", hollin::ftString, 13, false},
-    {"PhoneFax", hollin::ftString, 13, false},   {"CellPhone", hollin::ftString, 13, false},
-    {"Email", hollin::ftString, 30, false},      {"Website", hollin::ftString, 35, false},
-    {"Zip", hollin::ftString, 10, false},        {"State", hollin::ftString, 2, false},
-    {"City", hollin::ftString, 15, false},       {"Address", hollin::ftString, 25, false},
-    {"Photo", hollin::ftBlob, 0, false}};
+constexpr FieldRow kFields[] = {{"IndexField", hollin::ftAutoInc, 0, false}, {"FirstName", hollin::ftString, 15, true},
+                                {"MiddleName", hollin::ftString, 15, false}, {"LastName", hollin::ftString, 15, true},
+                                {"Event", hollin::ftString, 15, true},       {"EventDate", hollin::ftDate, 0, true},
+                                {"Notes", hollin::ftMemo, 0, false},         {"Phone", hollin::ftString, 13, false},
+                                {"PhoneFax", hollin::ftString, 13, false},   {"CellPhone", hollin::ftString, 13, false},
+                                {"Email", hollin::ftString, 30, false},      {"Website", hollin::ftString, 35, false},
+                                {"Zip", hollin::ftString, 10, false},        {"State", hollin::ftString, 2, false},
+                                {"City", hollin::ftString, 15, false},       {"Address", hollin::ftString, 25, false},
+                                {"Photo", hollin::ftBlob, 0, false}};
 
 struct IndexRow {
     const char* name;
@@ -95,8 +94,8 @@ void CreateFilledEventTable(const std::string& folder, const std::vector<EventRo
     table->Close();
 }
 
-void AddEvent(TLarchTable& table, const std::string& firstName, const std::string& lastName,
-              const std::string& event, int32_t eventDate) {
+void AddEvent(TLarchTable& table, const std::string& firstName, const std::string& lastName, const std::string& event,
+              int32_t eventDate) {
     table.Insert();
     table.FieldByName("FirstName").SetAsString(firstName);
     table.FieldByName("LastName").SetAsString(lastName);

@@ -18,7 +18,7 @@ TFieldDescriptor Field(const char* name, uint8_t type, uint8_t sub, uint8_t size
 }
 
 TIndexDescriptor Index(const char* name, std::initializer_list<uint16_t> fieldNumbers, bool caseInsensitive,
-                      bool unique) {
+                       bool unique) {
     TIndexDescriptor d;
     d.name = name;
     d.caseInsensitive = caseInsensitive;

@@ -46,9 +46,8 @@ TEST_F(GridView, SixteenFieldColumnsWithKindTextsForNotesAndPhoto) {
     TfrmGrid grid(*dm2, &owner);
     grid.show();
     QAbstractItemModel* model = grid.dbgGridView->model();
-    const char* titles[] = {"FirstName", "MiddleName", "LastName", "Event", "EventDate", "Notes",
-                            "Phone",     "PhoneFax",   "CellPhone", "Email", "Website",  "Zip",
-                            "State",     "City",       "Address",  "Photo"};
+    const char* titles[] = {"FirstName", "MiddleName", "LastName", "Event", "EventDate", "Notes", "Phone",   "PhoneFax",
+                            "CellPhone", "Email",      "Website",  "Zip",   "State",     "City",  "Address", "Photo"};
     ASSERT_EQ(model->columnCount(), 16);
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(model->headerData(i, Qt::Horizontal).toString(), QString::fromUtf8(titles[i]));
@@ -149,15 +148,15 @@ TEST_F(GridView, EnteringPhotoOnARecordWithoutPhotoOpensAnEmptyPhotoViewer) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     grid.dbgGridView->setCurrentIndex(grid.dbgGridView->model()->index(1, 0));
     bool empty = false;
-    const bool opened = WithNextModal(
-        [&] { grid.dbgGridView->setCurrentIndex(grid.dbgGridView->model()->index(1, Column("Photo"))); },
-        [&](QDialog& viewer) {
-            EXPECT_EQ(&viewer, TfrmGVPhoto::Instance());
-            auto* image = viewer.findChild<TDBJPEGImage*>("imgGVP");
-            ASSERT_NE(image, nullptr);
-            EXPECT_TRUE(image->Stretch() && image->Center());
-            empty = image->PictureImage().isNull();
-        });
+    const bool opened =
+        WithNextModal([&] { grid.dbgGridView->setCurrentIndex(grid.dbgGridView->model()->index(1, Column("Photo"))); },
+                      [&](QDialog& viewer) {
+                          EXPECT_EQ(&viewer, TfrmGVPhoto::Instance());
+                          auto* image = viewer.findChild<TDBJPEGImage*>("imgGVP");
+                          ASSERT_NE(image, nullptr);
+                          EXPECT_TRUE(image->Stretch() && image->Center());
+                          empty = image->PictureImage().isNull();
+                      });
     EXPECT_TRUE(opened);
     EXPECT_TRUE(empty);
     EXPECT_TRUE(TakeShownMessages().empty());

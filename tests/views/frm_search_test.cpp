@@ -32,13 +32,13 @@ struct SearchCase {
 
 TEST_F(SearchDialog, OkMovesToTheNearestNameInTheChosenOrder) {
     const SearchCase cases[] = {
-        {"rbFN", "Jo", "FirstName", "Joanna"},   // prefix: the first name beginning with it
-        {"rbFN", "mArY", "FirstName", "Mary"},   // case ignored
-        {"rbFN", "Joz", "FirstName", "Mary"},    // between two names: the later one
-        {"rbFN", "Zzz", "FirstName", "Zoe"},     // past the end: the last record
-        {"rbFN", "", "FirstName", "Joanna"},     // empty: the first record
-        {"rbLN", "b", "LastName", "Zoe"},        // Brown
-        {"rbLN", "zz", "LastName", "John"},      // Zeller is last
+        {"rbFN", "Jo", "FirstName", "Joanna"},  // prefix: the first name beginning with it
+        {"rbFN", "mArY", "FirstName", "Mary"},  // case ignored
+        {"rbFN", "Joz", "FirstName", "Mary"},   // between two names: the later one
+        {"rbFN", "Zzz", "FirstName", "Zoe"},    // past the end: the last record
+        {"rbFN", "", "FirstName", "Joanna"},    // empty: the first record
+        {"rbLN", "b", "LastName", "Zoe"},       // Brown
+        {"rbLN", "zz", "LastName", "John"},     // Zeller is last
     };
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(std::string(c.method) + " " + c.text);

@@ -2,13 +2,14 @@
 // a listed table, refusing a name that is not listed, creating a table with
 // four indexes, opening an existing one, and refusing an empty or invalid
 // name.
+#include <filesystem>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <filesystem>
 
 #include "controls/message_box.h"
 #include "data/event_schema.h"

@@ -3,11 +3,10 @@
 // move to a record by double-click or Return.
 #include <QComboBox>
 #include <QLabel>
-#include <QTableWidget>
-#include <QTest>
-
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
 
 #include "dataset/date_time.h"
 #include "report/display_list.h"

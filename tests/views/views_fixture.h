@@ -2,14 +2,15 @@
 // the tests of the secondary windows; today is fixed.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <QDialog>
-#include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QWidget>
 
 #include "data/dm2.h"
 #include "tests/support/test_folder.h"

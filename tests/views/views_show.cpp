@@ -1,20 +1,21 @@
 // Shows one secondary window over a small sample table, for a person's look
 // (screenshots under xvfb): views_show filter|search|grid|notes|photo|tables|newtable|about [ms];
 // VIEWS_SHOW_PHOTO names a JPEG file for the first record's photo.
-#include <QApplication>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include <QApplication>
+#include <QTimer>
+
 #include "data/dm2.h"
 #include "dataset/date_time.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/event_cursor.h"
-#include "views/frm_about.h"
+#include "tests/support/test_folder.h"
 #include "views/frm_a_tables.h"
+#include "views/frm_about.h"
 #include "views/frm_filter.h"
 #include "views/frm_grid.h"
 #include "views/frm_gv_notes.h"
